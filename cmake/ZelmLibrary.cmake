@@ -1,0 +1,16 @@
+# zelm_shared_library(NAME SOURCES... QT Core Network ...)
+# One of the three shared libraries: version 0.1.0, SONAME lib<NAME>.so.0,
+# linking only Qt and the C library. Headers are found through the library's
+# own folder.
+function(zelm_shared_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;QT" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        VERSION 0.1.0
+        SOVERSION 0
+        CXX_VISIBILITY_PRESET default)
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(component IN LISTS ARG_QT)
+        target_link_libraries(${name} PUBLIC Qt6::${component})
+    endforeach()
+endfunction()

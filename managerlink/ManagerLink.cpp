@@ -1,0 +1,3 @@
+#include "ManagerLink.h"
+
+ManagerLink::ManagerLink(QObject *parent) : QObject(parent) {}

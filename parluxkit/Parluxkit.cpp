@@ -1,0 +1,3 @@
+#include "Parluxkit.h"
+
+Parlux::Parlux(QObject *parent) : QObject(parent) {}
