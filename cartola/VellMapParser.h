@@ -1,0 +1,156 @@
+#ifndef CARTOLA_VELLMAPPARSER_H
+#define CARTOLA_VELLMAPPARSER_H
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+class VellMapModel;
+class VellRegion;
+class VellInterface;
+class VellInterfaceTemplate;
+class VellInterfaceOutput;
+class VellFixture;
+class VellFixtureTemplate;
+class VellNode;
+
+// Turns start-element, end-element and text events into map records. A
+// parse that stops early leaves the records inserted so far in the model;
+// records still open are destroyed with the parser.
+class VellMapParser
+{
+public:
+    enum ParseStateEnum {
+        StateVellMap,
+        StateMapFileVersion,
+        StateGeometry,
+        StateVMinX,
+        StateVMinY,
+        StateVMaxX,
+        StateVMaxY,
+        StateScaleXFit,
+        StateScaleYFit,
+        StateGeometryXOffset,
+        StateGeometryYOffset,
+        StateXScale,
+        StateYScale,
+        StateRegion,
+        StateRegionNumber,
+        StateRegionName,
+        StateRegionColor,
+        StateFixtureTemplate,
+        StateFixtureTemplateUid,
+        StateFixtureTemplateName,
+        StateFixtureTemplateLocked,
+        StateFixtureTemplateXOffset,
+        StateFixtureTemplateYOffset,
+        StateNodeList,
+        StateNode,
+        StateNodeX,
+        StateNodeY,
+        StateNodeAddr,
+        StateInterfaceTemplate,
+        StateInterfaceTemplateUid,
+        StateInterfaceTemplateName,
+        StateInterfaceTemplateLocked,
+        StateInterfaceTemplateXOffset,
+        StateInterfaceTemplateYOffset,
+        StateOutput,
+        StateFixture,
+        StateFixtureTemplateId,
+        StateFixtureName,
+        StateFixtureX,
+        StateFixtureY,
+        StateFixtureTheta,
+        StateFixtureBaseAddr,
+        StateInterface,
+        StateInterfaceUid,
+        StateInterfaceTemplateId,
+        StateInterfaceRegion,
+        StateInterfaceName,
+        StateInterfaceX,
+        StateInterfaceY,
+        StateInterfaceTheta,
+        StateInterfaceIp,
+        StateInterfaceMac,
+        StateInterfaceFlags,
+        StateInterfaceSn,
+        StateInterfaceVer,
+        StateInterfaceUni,
+        StateInterfaceVers,
+        StateInterfaceId,
+        StateMap,
+        StateController,
+        StateControllerSelf,
+        StateControllerName,
+        StateControllerIpAddress,
+        StateLight,
+        StateLightX,
+        StateLightY,
+        StateLightChannel,
+        StateLightController,
+        StateLegacySkip,
+        StateUnknownSkip
+    };
+
+    explicit VellMapParser(VellMapModel *model);
+    ~VellMapParser();
+
+    VellMapParser(const VellMapParser &) = delete;
+    VellMapParser &operator=(const VellMapParser &) = delete;
+
+    // The event handlers; each compares the qualified name only. false
+    // stops the parse.
+    bool startElement(QStringView qName);
+    bool endElement(QStringView qName);
+    bool characters(QStringView text);
+
+    // What the last handled event was, with any message appended.
+    QString errorString() const;
+
+    // Runs a whole document through the handlers. Syntax errors stop the
+    // parse without adding any message of their own.
+    bool parse(const QByteArray &data);
+
+private:
+    enum EventKind { NoEvent, StartEvent, EndEvent, TextEvent };
+
+    void noteEvent(EventKind kind, QStringView text);
+    bool openChild(ParseStateEnum parent, QStringView qName);
+    bool closeElement(ParseStateEnum state, QStringView qName);
+    bool setValue(ParseStateEnum state, QStringView text);
+    void openController();
+    void closeController();
+    quint32 distinctLegacySerial(quint32 wanted);
+
+    VellMapModel *m_model;
+    std::vector<ParseStateEnum> m_stateStack;
+
+    // What errorString() reports, kept in parts so that no text is built
+    // for events that succeed.
+    EventKind m_lastKind = NoEvent;
+    QString m_lastText;
+    QString m_lastSuffix;
+
+    // Records being read. The parser owns each until it is handed on,
+    // except the older layout's output and fixture, which belong to their
+    // supply template from the start (see m_ownsOutput / m_ownsFixture).
+    VellRegion *m_openRegion = nullptr;
+    VellInterface *m_openInterface = nullptr;
+    VellInterfaceTemplate *m_openInterfaceTemplate = nullptr;
+    VellInterfaceOutput *m_openOutput = nullptr;
+    VellFixture *m_openFixture = nullptr;
+    VellFixtureTemplate *m_openFixtureTemplate = nullptr;
+    VellNode *m_openNode = nullptr;
+    bool m_ownsOutput = false;
+    bool m_ownsFixture = false;
+    quint32 m_legacyControllerId = 0xFFFFFFFF;
+    int m_outputCounter = 1;
+    QSet<quint32> m_legacySerials;
+    bool m_legacySerialsSeeded = false;
+};
+
+#endif
