@@ -83,8 +83,12 @@ void TemplateCanvasItem::updateLocation()
 
 void TemplateCanvasItem::rotate(double degrees)
 {
-    if (m_template)
-        m_template->rotateFixture(m_output, int(m_fixtureIndex), degrees);
+    if (!m_template)
+        return;
+    m_template->rotateFixture(m_output, int(m_fixtureIndex), degrees);
+    // The turn changes the template's shape like a move does; without this
+    // the map would keep drawing the slot at its old rotation.
+    m_template->canvasItemMoved();
 }
 
 QString TemplateCanvasItem::toolTip() const

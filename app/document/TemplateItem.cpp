@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Coordinates.h"
 #include "DocumentCanvas.h"
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
@@ -386,7 +387,8 @@ bool TemplateItem::getBoundingRect(QRect &rect, double size)
             ref->fixture->getBoundingRect(fr, size);
             QRect turned = turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
                                       ref->rotation);
-            turned.translate(int(ref->canvasItem->slotX()), int(ref->canvasItem->slotY()));
+            turned.translate(Coordinates::trunc(ref->canvasItem->slotX()),
+                             Coordinates::trunc(ref->canvasItem->slotY()));
             result = any ? result.united(turned) : turned;
             any = true;
         }
@@ -611,8 +613,9 @@ bool TemplateItem::load(const VellInterfaceTemplate &record)
             SlotItem *item = newSlotItem();
             insertFixture(out->portnum, j, nullptr, nullptr);
             setFixture(out->portnum, j, fixture, item);
-            setFixtureRotation(f->theta, out->portnum, j);
-            setFixtureLocation(record.xoffset + f->x, record.yoffset + f->y, out->portnum, j);
+            setFixtureRotation(Coordinates::saneAngle(f->theta), out->portnum, j);
+            setFixtureLocation(Coordinates::sane(record.xoffset + f->x),
+                               Coordinates::sane(record.yoffset + f->y), out->portnum, j);
             ++j;
         }
     }
