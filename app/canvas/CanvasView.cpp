@@ -192,7 +192,7 @@ CanvasItem *CanvasView::itemAt(const QPoint &p, int minZ) const
         c->items(probe, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem *g : candidates) {
         auto *item = dynamic_cast<CanvasItem *>(g);
-        if (!item || !item->isVisible() || item->zValue() < minZ)
+        if (!item || item == m_band.get() || !item->isVisible() || item->zValue() < minZ)
             continue;
         const QRectF a = item->hitRect();
         if (a.left() <= p.x() && p.x() < a.right() && a.top() <= p.y() && p.y() < a.bottom())
@@ -214,7 +214,7 @@ CanvasItemList CanvasView::itemsAt(const QRect &r, int minZ) const
         area.adjusted(-1, -1, 1, 1), Qt::IntersectsItemBoundingRect, Qt::DescendingOrder);
     for (QGraphicsItem *g : candidates) {
         auto *item = dynamic_cast<CanvasItem *>(g);
-        if (!item || !item->isVisible() || item->zValue() < minZ)
+        if (!item || item == m_band.get() || !item->isVisible() || item->zValue() < minZ)
             continue;
         const QRectF a = item->hitRect();
         if (a.left() < area.right() && area.left() < a.right() && a.top() < area.bottom()

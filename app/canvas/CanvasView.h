@@ -90,7 +90,8 @@ public:
     Canvas *canvas() const;
     SelectedItems *selection() const { return m_selection; }
 
-    // The topmost visible item at p (canvas coordinates) with z >= minZ.
+    // The topmost visible item at p (canvas coordinates) with z >= minZ;
+    // the rubber band itself is never hit.
     virtual CanvasItem *itemAt(const QPoint &p, int minZ) const;
     // Every visible item with z >= minZ touching r (inclusive corners,
     // normalised first), topmost first.

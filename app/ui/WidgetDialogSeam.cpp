@@ -2,6 +2,10 @@
 
 #include <QMessageBox>
 
+#include "RegionSelectionDialog.h"
+#include "ScaleDialog.h"
+#include "TemplateSelectionDialog.h"
+
 namespace {
 DialogSeam *g_installed = nullptr;
 }
@@ -19,19 +23,36 @@ void DialogSeam::install(DialogSeam *seam)
     g_installed = seam;
 }
 
-bool WidgetDialogSeam::getScale(QWidget *, double &, double &)
+bool WidgetDialogSeam::getScale(QWidget *parent, double &horizontal, double &vertical)
 {
-    return false;
+    ScaleDialog dialog(parent, QStringLiteral("scale dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const double h = dialog.getHorizontalScale();
+    const double v = dialog.getVerticalScale();
+    // A factor of 0 (an empty edit, text that is no number) would collapse
+    // the selection onto one line.
+    if (!ScaleDialog::isUsableScale(h) || !ScaleDialog::isUsableScale(v))
+        return false;
+    horizontal = h;
+    vertical = v;
+    return true;
 }
 
-TemplateItem *WidgetDialogSeam::getTemplate(QWidget *, TemplateContainer *)
+TemplateItem *WidgetDialogSeam::getTemplate(QWidget *parent, TemplateContainer *library)
 {
-    return nullptr;
+    TemplateSelectionDialog dialog(library, parent, QStringLiteral("template dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.getSelectedTemplate();
 }
 
-RegionItem *WidgetDialogSeam::getRegion(QWidget *, RegionContainer *)
+RegionItem *WidgetDialogSeam::getRegion(QWidget *parent, RegionContainer *regions)
 {
-    return nullptr;
+    RegionSelectionDialog dialog(regions, parent, QStringLiteral("region dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.getSelectedRegion();
 }
 
 void WidgetDialogSeam::warning(QWidget *parent, const QString &title, const QString &text)
