@@ -348,26 +348,6 @@ void TemplateItem::removeFixtureReferences(FixtureItem *fixture)
     }
 }
 
-// The bounding rectangle of (0, 0)-(w, h) turned by degrees, from its four
-// turned corners. QTransform::mapRect(QRect) treats the far edges as
-// exclusive, which shifts turned rectangles by one.
-static QRect turnedRect(int w, int h, double degrees)
-{
-    QTransform t;
-    t.rotate(degrees);
-    const QPointF corners[4] = {t.map(QPointF(0, 0)), t.map(QPointF(w, 0)),
-                                t.map(QPointF(w, h)), t.map(QPointF(0, h))};
-    int minX = qRound(corners[0].x()), maxX = minX;
-    int minY = qRound(corners[0].y()), maxY = minY;
-    for (const QPointF &c : corners) {
-        minX = qMin(minX, qRound(c.x()));
-        maxX = qMax(maxX, qRound(c.x()));
-        minY = qMin(minY, qRound(c.y()));
-        maxY = qMax(maxY, qRound(c.y()));
-    }
-    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
-}
-
 bool TemplateItem::getBoundingRect(QRect &rect, double size)
 {
     if (!m_boundingRectStale) {
@@ -385,7 +365,7 @@ bool TemplateItem::getBoundingRect(QRect &rect, double size)
                 continue;
             QRect fr;
             ref->fixture->getBoundingRect(fr, size);
-            QRect turned = turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
+            QRect turned = Coordinates::turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
                                       ref->rotation);
             turned.translate(Coordinates::trunc(ref->canvasItem->slotX()),
                              Coordinates::trunc(ref->canvasItem->slotY()));

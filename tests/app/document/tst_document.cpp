@@ -784,6 +784,19 @@ void TestDocument::templateSaveBaseAddresses()
     QCOMPARE(back->fixtureCount(1), 2);
     QCOMPARE(back->fixture(1, 1), small);
     delete back;
+
+    QCOMPARE(t->outputItem(1)->fixtureIds(), (QList<quint32>{big->id(), small->id()}));
+    t->insertOutput(7, 0);
+    bool ok = false;
+    QCOMPARE(t->nthOutput(1, ok), 7u);
+    QVERIFY(ok);
+    QCOMPARE(t->nthOutput(2, ok), 0u);
+    QVERIFY(!ok);
+    QCOMPARE(int(t->portType(1)), 3);
+    QCOMPARE(int(t->portType(9)), 0);
+    QVERIFY(!t->fixture(9, 0));
+    QVERIFY(!t->fixture(1, 5));
+    QCOMPARE(t->fixtureRotation(9, 0), 0.0);
 }
 
 void TestDocument::templateSlotRemovalRenumbers()
@@ -1275,6 +1288,22 @@ void TestDocument::regionRoundTrip()
     loaded.saveRegions(again);
     // Regions 5000 (bucket 2) and 5001 (bucket 3): same order both times.
     QCOMPARE(again.toXml(), out.toXml());
+
+    // The file does not mark the base region: after a reload it is the
+    // first region in dictionary order, here 5015 (bucket 0).
+    m.bumpUniqueID(5014);
+    RegionItem *first = regions.createNewRegion();
+    QCOMPARE(first->id(), 5015u);
+    VellMapModel out2;
+    regions.saveRegions(out2);
+    VellMapModel in2;
+    QVERIFY(writeAndRead(out2, in2, dir.filePath(QStringLiteral("r2.vlp"))));
+    loaded.clear();
+    loaded.loadRegions(in2);
+    QCOMPARE(loaded.baseRegionId(), 5015u);
+    QVERIFY(loaded.getRegionItem(5015)->locked());
+    QVERIFY(!loaded.getRegionItem(5000)->locked());
+    QCOMPARE(loaded.getRegionItem(5015)->name(), QStringLiteral("New Region"));
 }
 
 // ---------------------------------------------------------------------------

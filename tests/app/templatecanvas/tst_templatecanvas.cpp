@@ -13,6 +13,7 @@
 #include "CanvasBoundingBox.h"
 #include "CanvasFixtureString.h"
 #include "ContainerManager.h"
+#include "Coordinates.h"
 #include "DialogSeam.h"
 #include "FixtureCanvasItem.h"
 #include "FixtureCanvasView.h"
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void boundingBoxAndString();
     void fixtureCanvasPixels();
 
+    void turnedSizes_data();
+    void turnedSizes();
     void slotToolTips();
     void slotRotationSteps();
     void dragSlotMarksTemplateChanged();
@@ -610,6 +613,27 @@ TemplateCanvasItem *slotItem(TemplateItem *t, unsigned int output, int i)
 {
     return static_cast<TemplateCanvasItem *>(t->templateCanvasItem(output, i));
 }
+}
+
+void TestTemplateCanvas::turnedSizes_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QRect>("turned");
+    QTest::addColumn<QSize>("size");
+    // w' = 100, h' = 50.
+    QTest::newRow("0") << 0.0 << QRect(QPoint(0, 0), QPoint(100, 50)) << QSize(102, 52);
+    QTest::newRow("90") << 90.0 << QRect(QPoint(-50, 0), QPoint(0, 100)) << QSize(-52, 102);
+    QTest::newRow("180") << 180.0 << QRect(QPoint(-100, -50), QPoint(0, 0)) << QSize(-102, -52);
+    QTest::newRow("270") << 270.0 << QRect(QPoint(0, -100), QPoint(50, 0)) << QSize(52, -102);
+}
+
+void TestTemplateCanvas::turnedSizes()
+{
+    QFETCH(double, degrees);
+    QFETCH(QRect, turned);
+    QFETCH(QSize, size);
+    QCOMPARE(Coordinates::turnedRect(100, 50, degrees), turned);
+    QCOMPARE(TemplateCanvasItem::turnedSize(100, 50, degrees), size);
 }
 
 void TestTemplateCanvas::slotToolTips()
