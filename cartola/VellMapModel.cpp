@@ -125,6 +125,8 @@ QString VellMapModel::toXml() const
 bool VellMapModel::save(QTextStream &stream)
 {
     mapfileversion = getLibraryMapFileVersion();
+    if (!stream.device() && !stream.string())
+        return false; // nothing would receive the text
     const QString text = toXml();
     // The reader takes a document without declaration as UTF-8.
     stream.setEncoding(QStringConverter::Utf8);
