@@ -37,7 +37,7 @@ int MapItem::rtti() const
 
 TemplateItem *MapItem::getTemplate() const
 {
-    return m_template;
+    return m_template.data();
 }
 
 void MapItem::setTemplate(TemplateItem *item)
