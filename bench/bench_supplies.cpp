@@ -17,6 +17,7 @@
 #include "Parluxkit.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "SupplyContainer.h"
 #include "TemplateContainer.h"
 #include "TemplateItem.h"
@@ -61,6 +62,7 @@ struct World
         manager.setCanvasContainer(canvasContainer.get());
         registry = std::make_unique<SupplyContainer>(&manager, nullptr, QStringLiteral("supplies"));
         manager.setSupplyContainer(registry.get());
+        registry->attachContainers();
     }
     ~World()
     {

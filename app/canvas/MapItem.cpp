@@ -4,6 +4,7 @@
 #include "CanvasContainer.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "TemplateItem.h"
 
 #include <QPointF>

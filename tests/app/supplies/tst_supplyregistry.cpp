@@ -426,6 +426,25 @@ private Q_SLOTS:
         QCOMPARE(other->templateItem(), keep);
     }
 
+    // A removed region hands its supplies to the current region; clearing
+    // the regions (before a map load) leaves them without one.
+    void regionRemoval()
+    {
+        SupplyWorld w;
+        RegionItem *base = w.regions->currentRegion();
+        RegionItem *r = w.regions->createNewRegion();
+        PowerSupply *a = w.place(w.makeTemplate(), 10, 10);
+        PowerSupply *b = w.registry->createNewSupply();
+        a->setRegion(r);
+        b->setRegion(r);
+        QVERIFY(w.regions->removeRegion(r));
+        QCOMPARE(a->region(), base);
+        QCOMPARE(b->region(), base);
+        w.regions->clear();
+        QVERIFY(!a->region());
+        QVERIFY(!b->region());
+    }
+
     void filters_data()
     {
         QTest::addColumn<int>("filter");
@@ -527,7 +546,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("round.vlp"));
         SupplyWorld w;
-        TemplateItem *t = w.makeTemplate();
+        TemplateItem *t = w.makeSizedTemplate(100, 50);
         PowerSupply *real = w.discover("127.0.0.2", 0x10, 2, "b #xQRX", "North");
         real->setTemplate(t);
         real->setLocation(130, 80);
@@ -541,6 +560,7 @@ private Q_SLOTS:
             QVERIFY(w.registry->saveSupplies(model));
             QCOMPARE(model.interfaces.count(), 2);
             QCOMPARE(model.interfaceTemplates.count(), 1);
+            QCOMPARE(model.fixtureTemplates.count(), 1);
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QTextStream stream(&file);
@@ -552,6 +572,11 @@ private Q_SLOTS:
 
         VellMapModel model;
         QVERIFY2(model.loadFromFile(path), qPrintable(model.getLastError()));
+        // The road of a map load: the templates merge (equal ones are
+        // dropped), then the supplies find theirs by id.
+        QVERIFY(w.fixtures->loadFixtureTemplates(model));
+        QVERIFY(w.templates->loadTemplates(model));
+        QCOMPARE(w.templates->count(), 1);
         QSignalSpy listed(w.registry, &SupplyContainer::updatedList);
         QVERIFY(w.registry->loadSupplies(model));
         QCOMPARE(listed.count(), 1);
@@ -572,6 +597,7 @@ private Q_SLOTS:
         QCOMPARE(x, 130.0);
         QCOMPARE(y, 80.0);
         QCOMPARE(r2->rotation(), 90.0);
+        QCOMPARE(r2->mapItem()->size(), QSize(-52, 102));
         PowerSupply *p2 = w.registry->supply(placeholderSerial);
         QVERIFY(p2);
         p2->location(x, y);
