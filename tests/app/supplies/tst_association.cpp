@@ -5,6 +5,8 @@
 #include "../support/ScriptedDialogSeam.h"
 #include "AssociateProgress.h"
 
+#include <QApplication>
+
 namespace {
 
 const QString ConflictText = QStringLiteral(
@@ -385,6 +387,23 @@ private Q_SLOTS:
         QVERIFY(!w.registry->supply(0x11)->inMap());
         QCOMPARE(where(second), QStringLiteral("200,100"));
         QCOMPARE(progress.log.steps, (QList<int>{0, 1, 2}));
+    }
+
+    // The program's own progress dialog: shown without a parent, gone
+    // when the last pair is done.
+    void smartWithProgressDialog()
+    {
+        SupplyWorld w;
+        TemplateItem *t = w.makeTemplate();
+        w.place(t, 100, 100);
+        w.place(t, 200, 100);
+        w.discover("127.0.0.2", 0x10, 2);
+        w.discover("127.0.0.3", 0x11, 2);
+        w.registry->smartAssociate(RowsThenColumns, LeftToRight, TopToBottom, true, AllTemplates,
+                                   AllSupplies, 0, QHostAddress(), QHostAddress());
+        QCOMPARE(where(w.registry->supply(0x11)), QStringLiteral("200,100"));
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != QLatin1String("progress dialog") || !top->isVisible());
     }
 
     // A refused pair shows its box and uses up both entries.

@@ -412,15 +412,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("rotation");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("0") << 0.0 << QSize(102, 52);
-        QTest::newRow("90") << 90.0 << QSize(-52, 102);
-        QTest::newRow("180") << 180.0 << QSize(-102, -52);
-        QTest::newRow("270") << 270.0 << QSize(52, -102);
+        QTest::addColumn<QSize>("wider"); // after the template grew to 200 by 50
+        QTest::newRow("0") << 0.0 << QSize(102, 52) << QSize(202, 52);
+        QTest::newRow("90") << 90.0 << QSize(-52, 102) << QSize(-52, 202);
+        QTest::newRow("180") << 180.0 << QSize(-102, -52) << QSize(-202, -52);
+        QTest::newRow("270") << 270.0 << QSize(52, -102) << QSize(52, -202);
     }
     void mapItemSize()
     {
         QFETCH(double, rotation);
         QFETCH(QSize, size);
+        QFETCH(QSize, wider);
         SupplyWorld w;
         TemplateItem *t = w.makeSizedTemplate(100, 50);
         QRect r;
@@ -439,6 +441,10 @@ private Q_SLOTS:
         QCOMPARE(m.right() - m.left(), qAbs(size.width()));
         QCOMPARE(m.bottom() - m.top(), qAbs(size.height()));
         QCOMPARE(m.left(), size.width() < 0 ? 200 + size.width() : 200);
+
+        // A change of the template resizes the item.
+        t->fixture(1, 0)->setNodeLocation(1, 190, 40);
+        QCOMPARE(s->mapItem()->size(), wider);
     }
 
     void selectionLightsItem()
