@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "CanvasItem.h"
+#include "Coordinates.h"
 #include "FixtureItem.h"
 
 CanvasFixtureString::CanvasFixtureString(QObject *parent, Canvas *canvas)
@@ -53,6 +54,7 @@ void CanvasFixtureString::updateString()
         m_fixture->getNodeLocation(i + 1, x1, y1);
         // Lines keep their own position at (0, 0): the points are canvas
         // coordinates.
-        m_lines[size_t(i)]->setPoints(int(x0 + 5), int(y0 + 5), int(x1 + 5), int(y1 + 5));
+        m_lines[size_t(i)]->setPoints(Coordinates::trunc(x0 + 5), Coordinates::trunc(y0 + 5),
+                                      Coordinates::trunc(x1 + 5), Coordinates::trunc(y1 + 5));
     }
 }

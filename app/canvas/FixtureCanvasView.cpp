@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "CanvasItem.h"
+#include "Coordinates.h"
 #include "DialogSeam.h"
 
 FixtureCanvasView::FixtureCanvasView(Canvas *canvas, QWidget *parent, const QString &name,
@@ -132,7 +133,7 @@ void FixtureCanvasView::getSelectionBoundingRect(QRect &r) const
     for (const CanvasItem *item : selected) {
         if (!item)
             continue;
-        const int x = int(item->x()), y = int(item->y());
+        const int x = Coordinates::trunc(item->x()), y = Coordinates::trunc(item->y());
         const QRect square(QPoint(x, y), QPoint(x + 9, y + 9));
         r = r.isNull() ? square : r.united(square);
     }
@@ -146,7 +147,7 @@ void FixtureCanvasView::handleMirrorSelectionHoriz()
         return;
     const CanvasItemList selected = selectedItems();
     for (CanvasItem *item : selected)
-        item->move(b.left() + (b.right() - 9) - int(item->x()), item->y());
+        item->move(b.left() + (b.right() - 9) - Coordinates::trunc(item->x()), item->y());
     snapSelectionToGrid();
     finishChange();
 }
@@ -159,7 +160,7 @@ void FixtureCanvasView::handleMirrorSelectionVert()
         return;
     const CanvasItemList selected = selectedItems();
     for (CanvasItem *item : selected)
-        item->move(item->x(), b.top() + (b.bottom() - 9) - int(item->y()));
+        item->move(item->x(), b.top() + (b.bottom() - 9) - Coordinates::trunc(item->y()));
     snapSelectionToGrid();
     finishChange();
 }
@@ -173,7 +174,7 @@ void FixtureCanvasView::handleScaleSelection()
         return;
     // A factor of 0 (or no number) would collapse the selection; a huge
     // one would leave the int range.
-    if (!(h > 0) || !(v > 0) || !std::isfinite(h) || !std::isfinite(v) || h > 1e4 || v > 1e4)
+    if (!(h > 0) || !(v > 0) || !std::isfinite(h) || !std::isfinite(v))
         return;
     QRect b;
     getSelectionBoundingRect(b);
@@ -183,9 +184,11 @@ void FixtureCanvasView::handleScaleSelection()
     const CanvasItemList selected = selectedItems();
     for (CanvasItem *item : selected) {
         const double x0 = item->x();
-        const double ny = std::trunc(v * (item->y() - top) + top);
+        // Clamped: repeated scaling must not leave the range positions are
+        // truncated in.
+        const double ny = Coordinates::trunc(v * (item->y() - top) + top);
         item->move(x0, ny);
-        const double nx = std::trunc(h * (x0 - left) + left);
+        const double nx = Coordinates::trunc(h * (x0 - left) + left);
         item->move(nx, ny);
     }
     snapSelectionToGrid();

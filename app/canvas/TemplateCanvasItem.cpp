@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Coordinates.h"
 #include "FixtureItem.h"
 #include "FixtureRef.h"
 #include "TemplateItem.h"
@@ -52,19 +53,8 @@ void TemplateCanvasItem::setReferences(TemplateItem *t, FixtureRef *ref, unsigne
 
 QSize TemplateCanvasItem::turnedSize(int w, int h, double degrees)
 {
-    // The turned corners of (0, 0)-(w, h), rounded one by one.
-    // QTransform::mapRect(QRect) would treat the far edges as exclusive.
-    QTransform t;
-    t.rotate(degrees);
-    const QPointF c[4] = {t.map(QPointF(0, 0)), t.map(QPointF(w, 0)), t.map(QPointF(w, h)),
-                          t.map(QPointF(0, h))};
-    int left = qRound(c[0].x()), right = left, top = qRound(c[0].y()), bottom = top;
-    for (const QPointF &p : c) {
-        left = qMin(left, qRound(p.x()));
-        right = qMax(right, qRound(p.x()));
-        top = qMin(top, qRound(p.y()));
-        bottom = qMax(bottom, qRound(p.y()));
-    }
+    const QRect R = Coordinates::turnedRect(w, h, degrees);
+    const int left = R.left(), right = R.right(), top = R.top(), bottom = R.bottom();
     const int W = right != 0 ? right : left;
     const int H = top != 0 ? top : bottom;
     return QSize(W >= 0 ? W + 2 : W - 2, H >= 0 ? H + 2 : H - 2);
@@ -83,8 +73,12 @@ void TemplateCanvasItem::updateLocation()
 
 void TemplateCanvasItem::rotate(double degrees)
 {
-    if (m_template)
-        m_template->rotateFixture(m_output, int(m_fixtureIndex), degrees);
+    if (!m_template)
+        return;
+    m_template->rotateFixture(m_output, int(m_fixtureIndex), degrees);
+    // The turn changes the template's shape like a move does; without this
+    // the map would keep drawing the slot at its old rotation.
+    m_template->canvasItemMoved();
 }
 
 QString TemplateCanvasItem::toolTip() const

@@ -12,7 +12,7 @@
 
 class Canvas;
 class FixtureItem;
-class FixtureRef;
+struct FixtureRef;
 class TemplateItem;
 
 // The square of one light node on the fixture template canvas. Its position

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "Coordinates.h"
 #include "DocumentCanvas.h"
 #include "FixtureContainer.h"
 #include "VellFixture.h"
@@ -143,8 +144,8 @@ void FixtureItem::rebuildLocationArrays()
     m_xs.resize(size_t(n));
     m_ys.resize(size_t(n));
     for (int i = 0; i < n; ++i) {
-        m_xs[size_t(i)] = int(m_nodes.at(i)->nodeX());
-        m_ys[size_t(i)] = int(m_nodes.at(i)->nodeY());
+        m_xs[size_t(i)] = Coordinates::trunc(m_nodes.at(i)->nodeX());
+        m_ys[size_t(i)] = Coordinates::trunc(m_nodes.at(i)->nodeY());
     }
     m_locationsStale = false;
 }
@@ -311,7 +312,8 @@ bool FixtureItem::load(const VellFixtureTemplate &record)
     setNodeCount(record.nodelist.count());
     int i = 0;
     for (const VellNode *node : record.nodelist) {
-        setNodeLocation(i, record.xoffset + node->x, record.yoffset + node->y);
+        setNodeLocation(i, Coordinates::sane(record.xoffset + node->x),
+                        Coordinates::sane(record.yoffset + node->y));
         ++i;
     }
     m_locked = record.locked;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Coordinates.h"
 #include "DocumentCanvas.h"
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
@@ -347,26 +348,6 @@ void TemplateItem::removeFixtureReferences(FixtureItem *fixture)
     }
 }
 
-// The bounding rectangle of (0, 0)-(w, h) turned by degrees, from its four
-// turned corners. QTransform::mapRect(QRect) treats the far edges as
-// exclusive, which shifts turned rectangles by one.
-static QRect turnedRect(int w, int h, double degrees)
-{
-    QTransform t;
-    t.rotate(degrees);
-    const QPointF corners[4] = {t.map(QPointF(0, 0)), t.map(QPointF(w, 0)),
-                                t.map(QPointF(w, h)), t.map(QPointF(0, h))};
-    int minX = qRound(corners[0].x()), maxX = minX;
-    int minY = qRound(corners[0].y()), maxY = minY;
-    for (const QPointF &c : corners) {
-        minX = qMin(minX, qRound(c.x()));
-        maxX = qMax(maxX, qRound(c.x()));
-        minY = qMin(minY, qRound(c.y()));
-        maxY = qMax(maxY, qRound(c.y()));
-    }
-    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
-}
-
 bool TemplateItem::getBoundingRect(QRect &rect, double size)
 {
     if (!m_boundingRectStale) {
@@ -384,9 +365,10 @@ bool TemplateItem::getBoundingRect(QRect &rect, double size)
                 continue;
             QRect fr;
             ref->fixture->getBoundingRect(fr, size);
-            QRect turned = turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
+            QRect turned = Coordinates::turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
                                       ref->rotation);
-            turned.translate(int(ref->canvasItem->slotX()), int(ref->canvasItem->slotY()));
+            turned.translate(Coordinates::trunc(ref->canvasItem->slotX()),
+                             Coordinates::trunc(ref->canvasItem->slotY()));
             result = any ? result.united(turned) : turned;
             any = true;
         }
@@ -611,8 +593,9 @@ bool TemplateItem::load(const VellInterfaceTemplate &record)
             SlotItem *item = newSlotItem();
             insertFixture(out->portnum, j, nullptr, nullptr);
             setFixture(out->portnum, j, fixture, item);
-            setFixtureRotation(f->theta, out->portnum, j);
-            setFixtureLocation(record.xoffset + f->x, record.yoffset + f->y, out->portnum, j);
+            setFixtureRotation(Coordinates::saneAngle(f->theta), out->portnum, j);
+            setFixtureLocation(Coordinates::sane(record.xoffset + f->x),
+                               Coordinates::sane(record.yoffset + f->y), out->portnum, j);
             ++j;
         }
     }

@@ -157,6 +157,7 @@ private Q_SLOTS:
     void fixtureRoundTripThroughFile();
     void versionName_data();
     void versionName();
+    void brokenNumbersFromFile();
     void fixtureMerge_data();
     void fixtureMerge();
     void fixtureMergeFreshIdAvoidsFileIds();
@@ -414,11 +415,13 @@ void TestDocument::fixtureRoundTripThroughFile()
 
     // Merging what was just saved into the same library adds nothing.
     QSignalSpy dirtyOwn(d.fixtures, &FixtureContainer::dirty);
+    const quint32 counter = d.manager.nextUniqueID();
     VellMapModel in2;
     QVERIFY(writeAndRead(out, in2, dir.filePath(QStringLiteral("g.tps"))));
     QVERIFY(d.fixtures->loadFixtureTemplates(in2));
     QCOMPARE(d.fixtures->count(), 2);
     QCOMPARE(dirtyOwn.count(), 0);
+    QCOMPARE(d.manager.nextUniqueID(), counter); // ids below the counter raise nothing
 }
 
 void TestDocument::versionName_data()
@@ -441,6 +444,50 @@ void TestDocument::versionName()
     QFETCH(QString, name);
     QFETCH(QString, next);
     QCOMPARE(nextVersionName(name), next);
+}
+
+void TestDocument::brokenNumbersFromFile()
+{
+    // A broken file may carry "nan", "inf" or "1e300": loading keeps every
+    // position finite and within range, so nothing truncates garbage.
+    QTemporaryDir dir;
+    VellMapModel written;
+    auto *broken = fixtureRecord(1389, QStringLiteral("F"), {{qInf(), -qInf()}, {5, 5}}, qQNaN(), 1e300);
+    written.fixtureTemplates.insert(1389, broken);
+    VellMapModel model;
+    QVERIFY(writeAndRead(written, model, dir.filePath(QStringLiteral("broken.tps"))));
+    QCOMPARE(model.fixtureTemplates.count(), 1);
+    QVERIFY(std::isnan(model.fixtureTemplates.find(1389)->xoffset));
+    Document d;
+    QVERIFY(d.fixtures->loadFixtureTemplates(model));
+    FixtureItem *f = d.fixtures->getFixtureItem(model.fixtureTemplates.values().first()->uid);
+    QVERIFY(f);
+    for (const QPointF &p : nodesOf(f)) {
+        QVERIFY(std::isfinite(p.x()) && std::isfinite(p.y()));
+        QVERIFY(std::abs(p.x()) <= 1e7 && std::abs(p.y()) <= 1e7);
+    }
+    QRect r;
+    QVERIFY(f->getBoundingRect(r, 10));
+
+    // A slot record of the same kind.
+    VellInterfaceTemplate rec;
+    rec.uid = 9000;
+    rec.xoffset = qInf();
+    auto *out = new VellInterfaceOutput;
+    auto *fx = new VellFixture;
+    fx->templateid = f->id();
+    fx->x = qQNaN();
+    fx->theta = qInf();
+    out->fixtures.append(fx);
+    rec.outputs.append(out);
+    auto *t = new TemplateItem(d.templates);
+    QVERIFY(t->load(rec));
+    double x, y;
+    QVERIFY(t->fixtureLocation(x, y, 1, 0));
+    QVERIFY(std::isfinite(x) && std::abs(x) <= 1e7);
+    QCOMPARE(t->fixtureRotation(1, 0), 0.0);
+    QVERIFY(t->getBoundingRect(r, 10));
+    delete t;
 }
 
 void TestDocument::fixtureMerge_data()
@@ -737,6 +784,19 @@ void TestDocument::templateSaveBaseAddresses()
     QCOMPARE(back->fixtureCount(1), 2);
     QCOMPARE(back->fixture(1, 1), small);
     delete back;
+
+    QCOMPARE(t->outputItem(1)->fixtureIds(), (QList<quint32>{big->id(), small->id()}));
+    t->insertOutput(7, 0);
+    bool ok = false;
+    QCOMPARE(t->nthOutput(1, ok), 7u);
+    QVERIFY(ok);
+    QCOMPARE(t->nthOutput(2, ok), 0u);
+    QVERIFY(!ok);
+    QCOMPARE(int(t->portType(1)), 3);
+    QCOMPARE(int(t->portType(9)), 0);
+    QVERIFY(!t->fixture(9, 0));
+    QVERIFY(!t->fixture(1, 5));
+    QCOMPARE(t->fixtureRotation(9, 0), 0.0);
 }
 
 void TestDocument::templateSlotRemovalRenumbers()
@@ -761,9 +821,10 @@ void TestDocument::templateSlotRemovalRenumbers()
     QCOMPARE(slotItemCount(d.templates->templateCanvas()), 2);
 
     // Repaints can be switched off.
+    const int repaints = repaint.count();
     d.templates->setAllowRepaints(false);
     QVERIFY(t->removeOutput(1));
-    QCOMPARE(repaint.count(), 1);
+    QCOMPARE(repaint.count(), repaints);
     QCOMPARE(slotItemCount(d.templates->templateCanvas()), 0);
     QVERIFY(t->outputList().isEmpty());
 }
@@ -1227,6 +1288,22 @@ void TestDocument::regionRoundTrip()
     loaded.saveRegions(again);
     // Regions 5000 (bucket 2) and 5001 (bucket 3): same order both times.
     QCOMPARE(again.toXml(), out.toXml());
+
+    // The file does not mark the base region: after a reload it is the
+    // first region in dictionary order, here 5015 (bucket 0).
+    m.bumpUniqueID(5014);
+    RegionItem *first = regions.createNewRegion();
+    QCOMPARE(first->id(), 5015u);
+    VellMapModel out2;
+    regions.saveRegions(out2);
+    VellMapModel in2;
+    QVERIFY(writeAndRead(out2, in2, dir.filePath(QStringLiteral("r2.vlp"))));
+    loaded.clear();
+    loaded.loadRegions(in2);
+    QCOMPARE(loaded.baseRegionId(), 5015u);
+    QVERIFY(loaded.getRegionItem(5015)->locked());
+    QVERIFY(!loaded.getRegionItem(5000)->locked());
+    QCOMPARE(loaded.getRegionItem(5015)->name(), QStringLiteral("New Region"));
 }
 
 // ---------------------------------------------------------------------------

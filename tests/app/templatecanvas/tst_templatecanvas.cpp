@@ -13,6 +13,7 @@
 #include "CanvasBoundingBox.h"
 #include "CanvasFixtureString.h"
 #include "ContainerManager.h"
+#include "Coordinates.h"
 #include "DialogSeam.h"
 #include "FixtureCanvasItem.h"
 #include "FixtureCanvasView.h"
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void boundingBoxAndString();
     void fixtureCanvasPixels();
 
+    void turnedSizes_data();
+    void turnedSizes();
     void slotToolTips();
     void slotRotationSteps();
     void dragSlotMarksTemplateChanged();
@@ -444,6 +447,17 @@ void TestTemplateCanvas::contextMenuFollowsSelection()
     view.updateContextMenu();
     for (QAction *a : entries())
         QVERIFY(a->isEnabled());
+    // The entries run the commands: rotate, then mirror horizontally.
+    FixtureItem *f = m_lib->fixtures->fixtures().first();
+    // About (25, 10) to (25, -5) and (25, 25), snapped to (30, 0), (30, 30).
+    entries().at(0)->trigger();
+    QCOMPARE(nodeAt(f, 0), QPointF(30, 0));
+    QCOMPARE(nodeAt(f, 1), QPointF(30, 30));
+    entries().at(2)->trigger(); // mirror horizontally: one column, unchanged
+    QCOMPARE(nodeAt(f, 0), QPointF(30, 0));
+    entries().at(4)->trigger(); // scale by the seam's 2 by 2, from the top-left
+    QCOMPARE(nodeAt(f, 0), QPointF(30, 0));
+    QCOMPARE(nodeAt(f, 1), QPointF(30, 60));
 
     TemplateCanvasView tview(m_lib->templates->templateCanvas());
     tview.updateContextMenu();
@@ -517,6 +531,14 @@ void TestTemplateCanvas::boundingBoxAndString()
     box.setFixture(f);
     QCOMPARE(box.pos(), QPointF(10, 10));
     QCOMPARE(box.size(), QSize(101, 11));
+    box.show();
+    f->showCanvasItems(false);
+    const QImage img = render(canvas, QRect(0, 0, 130, 40));
+    QCOMPARE(QColor(img.pixel(110, 15)), QColor(Qt::blue));
+    QCOMPARE(QColor(img.pixel(111, 15)), QColor(Qt::white));
+    QCOMPARE(QColor(img.pixel(60, 20)), QColor(Qt::blue));
+    QCOMPARE(QColor(img.pixel(60, 21)), QColor(Qt::white));
+    QCOMPARE(QColor(img.pixel(10, 15)), QColor(Qt::blue));
     box.setFixture(nullptr);
     QCOMPARE(box.pos(), QPointF(-100, -100));
     QVERIFY(!box.isVisible());
@@ -593,6 +615,27 @@ TemplateCanvasItem *slotItem(TemplateItem *t, unsigned int output, int i)
 }
 }
 
+void TestTemplateCanvas::turnedSizes_data()
+{
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<QRect>("turned");
+    QTest::addColumn<QSize>("size");
+    // w' = 100, h' = 50.
+    QTest::newRow("0") << 0.0 << QRect(QPoint(0, 0), QPoint(100, 50)) << QSize(102, 52);
+    QTest::newRow("90") << 90.0 << QRect(QPoint(-50, 0), QPoint(0, 100)) << QSize(-52, 102);
+    QTest::newRow("180") << 180.0 << QRect(QPoint(-100, -50), QPoint(0, 0)) << QSize(-102, -52);
+    QTest::newRow("270") << 270.0 << QRect(QPoint(0, -100), QPoint(50, 0)) << QSize(52, -102);
+}
+
+void TestTemplateCanvas::turnedSizes()
+{
+    QFETCH(double, degrees);
+    QFETCH(QRect, turned);
+    QFETCH(QSize, size);
+    QCOMPARE(Coordinates::turnedRect(100, 50, degrees), turned);
+    QCOMPARE(TemplateCanvasItem::turnedSize(100, 50, degrees), size);
+}
+
 void TestTemplateCanvas::slotToolTips()
 {
     FixtureItem *f = m_lib->fixtures->createNewFixture();
@@ -615,8 +658,15 @@ void TestTemplateCanvas::slotRotationSteps()
     QCOMPARE(item->size(), QSize(12, 42));
     view.selectAllItems();
     const QList<QSize> sizes{{-42, 12}, {-12, -42}, {42, -12}, {12, 42}};
+    QSignalSpy changed(t, &TemplateItem::templateChanged);
     for (int step = 0; step < 4; ++step) {
+        changed.clear();
         view.handleRotateSelectionCW();
+        // The turn renews the template (and so the map) after the rotation.
+        QVERIFY(changed.count() > 0);
+        QRect r;
+        QVERIFY(t->getBoundingRect(r, 10));
+        QCOMPARE(r.width() - 1, std::abs(sizes[step].width()) - 2);
         QCOMPARE(t->fixtureRotation(1, 0), double((step + 1) % 4 * 90));
         QCOMPARE(item->pos(), QPointF(100, 100));
         QCOMPARE(item->size(), sizes[step]);
