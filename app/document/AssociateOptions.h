@@ -1,6 +1,10 @@
 #ifndef ZELM_ASSOCIATEOPTIONS_H
 #define ZELM_ASSOCIATEOPTIONS_H
 
+// The order of a SortedSupplyList is a SortType, shared with the template
+// lists.
+#include "SortedLists.h"
+
 // Which supplies SupplyContainer::listSupplies returns. Any other value
 // lists all supplies.
 enum FilterType {
@@ -9,15 +13,6 @@ enum FilterType {
     FilterNotOnMap = 2,
     FilterNotInWorld = 3,
     FilterInWorld = 4
-};
-
-// The order of a SortedSupplyList.
-enum SortType {
-    SortByName = 0,
-    SortByIP = 1,
-    SortBySerial = 2,
-    SortNone = 3,
-    SortByPosition = 4
 };
 
 // The options of smart association; the values are the indices of the
