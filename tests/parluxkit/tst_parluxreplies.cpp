@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <thread>
 
 using namespace ParluxFirmware;
@@ -165,6 +167,8 @@ private slots:
     void getBlinkEERead_data();
     void getBlinkEERead();
     void queryNotSent();
+    void deletedByReceiver_data();
+    void deletedByReceiver();
 
 private:
     void inject(const QByteArray &datagram, const QHostAddress &from = SupplyAddress);
@@ -488,6 +492,46 @@ void TestParluxReplies::queryNotSent()
     QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->events.isEmpty(), 3000);
     QVERIFY(t.elapsed() >= 450);
     QVERIFY(m_fake.nothingMoreWithin(10));
+}
+
+void TestParluxReplies::deletedByReceiver_data()
+{
+    QTest::addColumn<QList<QByteArray>>("queued");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("blink scan 2, first of three entries")
+        << QList<QByteArray>{blinkScan2Reply(Named, 0, {{1, 1, {1}}, {2, 1, {2}}, {3, 2, {3}}})}
+        << QStringList{QStringLiteral("bs2sn ip=%1 port=1 n=1 00000001").arg(NamedText)};
+    QTest::newRow("blink scan, more queued")
+        << QList<QByteArray>{blinkScanReply(Named, 1), blinkScanReply(Named, 2)}
+        << QStringList{QStringLiteral("blink ip=%1 sn=00000001").arg(NamedText)};
+}
+
+void TestParluxReplies::deletedByReceiver()
+{
+    // A receiver that deletes the object ends the poll: nothing further is
+    // emitted, nothing touches the freed object. The object lives in storage
+    // of the test's own that is scribbled over once it is destroyed, so a
+    // later emission crashes (Qt's own reads are not instrumented).
+    QFETCH(QList<QByteArray>, queued);
+    QFETCH(QStringList, events);
+    alignas(Parlux) static unsigned char storage[sizeof(Parlux)];
+    Parlux *parlux = new (storage) Parlux;
+    QCOMPARE(parlux->sendDiscover("10.134.134.134"), 1);
+    QVERIFY(m_fake.waitForDatagrams(1));
+    const quint16 port = m_fake.clientPort();
+    for (const QByteArray &d : queued)
+        QVERIFY(m_fake.send(d, QHostAddress(QHostAddress::LocalHost), port, SupplyAddress));
+    ParluxRecorder recorder(parlux);
+    QPointer<Parlux> alive(parlux);
+    auto gone = [&] {
+        parlux->~Parlux();
+        std::memset(storage, 0xBE, sizeof storage);
+    };
+    connect(parlux, &Parlux::signalBlinkScan2SNResponse, this, gone);
+    connect(parlux, &Parlux::signalBlinkScanResponse, this, gone);
+    parlux->checkSocket();
+    QVERIFY(!alive);
+    QCOMPARE(recorder.events, events);
 }
 
 QTEST_GUILESS_MAIN(TestParluxReplies)
