@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -159,6 +160,8 @@ private slots:
     void truncations_data();
     void truncations();
     void cutAtReceiveBuffer();
+    void hostileFill_data();
+    void hostileFill();
     void drainOrder();
     void pollPeriod();
     void floodIsBounded();
@@ -300,6 +303,87 @@ void TestParluxReplies::cutAtReceiveBuffer()
         QStringLiteral("bs2sn ip=%1 port=%2 n=%3 ").arg(NamedText).arg(whole).arg(lastValues)));
     QVERIFY(m_recorder->events.constLast().startsWith(
         QStringLiteral("bs2 ip=%1 count=%2 more=0").arg(NamedText).arg(whole + 1)));
+}
+
+using Expected = std::function<QString(int len)>;
+Q_DECLARE_METATYPE(Expected)
+
+void TestParluxReplies::hostileFill_data()
+{
+    // Every byte after the header 0xFF: counts at their largest, texts
+    // without terminator. The expected line, or empty for no signal.
+    QTest::addColumn<quint16>("type");
+    QTest::addColumn<Expected>("expected");
+    QTest::newRow("discover") << quint16(0x0002) << Expected([](int len) {
+        if (len < 32)
+            return QString();
+        return QStringLiteral("discover mac=ffffffffffff ip=ffffffff sn=ffffffff ver=65535 "
+                              "uni=ffffffff verstring='%1' idstring=''")
+            .arg(QString(qMin(511, len - 32), QChar(0xFF)));
+    });
+    QTest::newRow("ports") << quint16(0x000B) << Expected([](int len) {
+        if (len < 13)
+            return QString();
+        const int n = len < 18 ? 0 : qMin(255, (len - 18) / 8 + 1);
+        return QStringLiteral("ports ip=%1 count=%2").arg(NamedText).arg(n)
+               + QStringLiteral(" 255:255").repeated(n);
+    });
+    QTest::newRow("blink scan 2") << quint16(0x0208) << Expected([](int len) {
+        if (len < 14)
+            return QString();
+        // Entries of list kind 255, 252 bytes of values each, 259 apart;
+        // one whose 4 leading bytes lie inside the datagram counts, its
+        // values cut at the end.
+        int count = 0;
+        QString entries;
+        for (int at = 16; at + 4 <= len && count < 255; at += 259, ++count) {
+            const int values = qMin(63, (len - at - 4) / 4);
+            entries += QStringLiteral("[255:255 n=%1").arg(values)
+                       + QStringLiteral(" ffffffff").repeated(values) + QLatin1Char(']');
+        }
+        return QStringLiteral("bs2 ip=%1 count=%2 more=255").arg(NamedText).arg(count)
+               + (count ? QStringLiteral(" ") : QString()) + entries;
+    });
+}
+
+void TestParluxReplies::hostileFill()
+{
+    QFETCH(quint16, type);
+    QFETCH(Expected, expected);
+    const QByteArray head = header(type, Named);
+    // An empty datagram ends a drain, so it goes alone.
+    inject(QByteArray());
+    m_parlux->checkSocket();
+    QCOMPARE(m_recorder->events, QStringList());
+    // Batches of datagrams, each followed by a blink scan reply that marks
+    // where its signals end.
+    constexpr int Batch = 32;
+    const int last = PollBufferSize + 1;
+    for (int from = 1; from <= last; from += Batch) {
+        const int to = qMin(last, from + Batch - 1);
+        for (int len = from; len <= to; ++len) {
+            QByteArray d(len, char(0xFF));
+            d.replace(0, qMin(len, 12), head.left(qMin(len, 12)));
+            inject(d);
+            inject(blinkScanReply(Named, quint32(len)));
+        }
+        m_parlux->checkSocket();
+        QStringList got;
+        int len = from;
+        for (const QString &event : std::as_const(m_recorder->events)) {
+            if (event != QStringLiteral("blink ip=%1 sn=%2").arg(NamedText, ParluxRecorder::num(len))) {
+                got << event;
+                continue;
+            }
+            const QString want = expected(qMin(len, PollBufferSize));
+            const QByteArray where = "length " + QByteArray::number(len);
+            QVERIFY2(got == (want.isEmpty() ? QStringList() : QStringList{want}), where.constData());
+            got.clear();
+            ++len;
+        }
+        QCOMPARE(len, to + 1);
+        m_recorder->events.clear();
+    }
 }
 
 void TestParluxReplies::drainOrder()
