@@ -589,6 +589,9 @@ void Parlux::handleDatagram(const unsigned char *data, int len)
         const int declared = data[12];
         const unsigned char more = data[13];
         BlinkScan2_Reply_Entry entries[256];
+        // A receiver of an entry's signal may delete this object: then
+        // nothing further is emitted.
+        const QPointer<Parlux> alive(this);
         // Every value occupies 4 bytes of the datagram, so this holds them all.
         unsigned long pool[PollBufferSize / 4];
         int used = 0;
@@ -614,6 +617,8 @@ void Parlux::handleDatagram(const unsigned char *data, int len)
                 emit signalBlinkScan2SNResponse(ip, e.portNum, e.valueCount, e.values);
             else if (e.listKind == 2)
                 emit signalBlinkScan2ZRResponse(ip, e.portNum, e.valueCount, e.values);
+            if (!alive)
+                return;
             if (cut)
                 break;
             pos += bytes + 4;

@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <new>
 #include <thread>
 
 using namespace ParluxFirmware;
@@ -157,6 +160,8 @@ private slots:
     void truncations_data();
     void truncations();
     void cutAtReceiveBuffer();
+    void hostileFill_data();
+    void hostileFill();
     void drainOrder();
     void pollPeriod();
     void floodIsBounded();
@@ -165,6 +170,8 @@ private slots:
     void getBlinkEERead_data();
     void getBlinkEERead();
     void queryNotSent();
+    void deletedByReceiver_data();
+    void deletedByReceiver();
 
 private:
     void inject(const QByteArray &datagram, const QHostAddress &from = SupplyAddress);
@@ -296,6 +303,87 @@ void TestParluxReplies::cutAtReceiveBuffer()
         QStringLiteral("bs2sn ip=%1 port=%2 n=%3 ").arg(NamedText).arg(whole).arg(lastValues)));
     QVERIFY(m_recorder->events.constLast().startsWith(
         QStringLiteral("bs2 ip=%1 count=%2 more=0").arg(NamedText).arg(whole + 1)));
+}
+
+using Expected = std::function<QString(int len)>;
+Q_DECLARE_METATYPE(Expected)
+
+void TestParluxReplies::hostileFill_data()
+{
+    // Every byte after the header 0xFF: counts at their largest, texts
+    // without terminator. The expected line, or empty for no signal.
+    QTest::addColumn<quint16>("type");
+    QTest::addColumn<Expected>("expected");
+    QTest::newRow("discover") << quint16(0x0002) << Expected([](int len) {
+        if (len < 32)
+            return QString();
+        return QStringLiteral("discover mac=ffffffffffff ip=ffffffff sn=ffffffff ver=65535 "
+                              "uni=ffffffff verstring='%1' idstring=''")
+            .arg(QString(qMin(511, len - 32), QChar(0xFF)));
+    });
+    QTest::newRow("ports") << quint16(0x000B) << Expected([](int len) {
+        if (len < 13)
+            return QString();
+        const int n = len < 18 ? 0 : qMin(255, (len - 18) / 8 + 1);
+        return QStringLiteral("ports ip=%1 count=%2").arg(NamedText).arg(n)
+               + QStringLiteral(" 255:255").repeated(n);
+    });
+    QTest::newRow("blink scan 2") << quint16(0x0208) << Expected([](int len) {
+        if (len < 14)
+            return QString();
+        // Entries of list kind 255, 252 bytes of values each, 259 apart;
+        // one whose 4 leading bytes lie inside the datagram counts, its
+        // values cut at the end.
+        int count = 0;
+        QString entries;
+        for (int at = 16; at + 4 <= len && count < 255; at += 259, ++count) {
+            const int values = qMin(63, (len - at - 4) / 4);
+            entries += QStringLiteral("[255:255 n=%1").arg(values)
+                       + QStringLiteral(" ffffffff").repeated(values) + QLatin1Char(']');
+        }
+        return QStringLiteral("bs2 ip=%1 count=%2 more=255").arg(NamedText).arg(count)
+               + (count ? QStringLiteral(" ") : QString()) + entries;
+    });
+}
+
+void TestParluxReplies::hostileFill()
+{
+    QFETCH(quint16, type);
+    QFETCH(Expected, expected);
+    const QByteArray head = header(type, Named);
+    // An empty datagram ends a drain, so it goes alone.
+    inject(QByteArray());
+    m_parlux->checkSocket();
+    QCOMPARE(m_recorder->events, QStringList());
+    // Batches of datagrams, each followed by a blink scan reply that marks
+    // where its signals end.
+    constexpr int Batch = 32;
+    const int last = PollBufferSize + 1;
+    for (int from = 1; from <= last; from += Batch) {
+        const int to = qMin(last, from + Batch - 1);
+        for (int len = from; len <= to; ++len) {
+            QByteArray d(len, char(0xFF));
+            d.replace(0, qMin(len, 12), head.left(qMin(len, 12)));
+            inject(d);
+            inject(blinkScanReply(Named, quint32(len)));
+        }
+        m_parlux->checkSocket();
+        QStringList got;
+        int len = from;
+        for (const QString &event : std::as_const(m_recorder->events)) {
+            if (event != QStringLiteral("blink ip=%1 sn=%2").arg(NamedText, ParluxRecorder::num(len))) {
+                got << event;
+                continue;
+            }
+            const QString want = expected(qMin(len, PollBufferSize));
+            const QByteArray where = "length " + QByteArray::number(len);
+            QVERIFY2(got == (want.isEmpty() ? QStringList() : QStringList{want}), where.constData());
+            got.clear();
+            ++len;
+        }
+        QCOMPARE(len, to + 1);
+        m_recorder->events.clear();
+    }
 }
 
 void TestParluxReplies::drainOrder()
@@ -488,6 +576,46 @@ void TestParluxReplies::queryNotSent()
     QTRY_VERIFY_WITH_TIMEOUT(!m_recorder->events.isEmpty(), 3000);
     QVERIFY(t.elapsed() >= 450);
     QVERIFY(m_fake.nothingMoreWithin(10));
+}
+
+void TestParluxReplies::deletedByReceiver_data()
+{
+    QTest::addColumn<QList<QByteArray>>("queued");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("blink scan 2, first of three entries")
+        << QList<QByteArray>{blinkScan2Reply(Named, 0, {{1, 1, {1}}, {2, 1, {2}}, {3, 2, {3}}})}
+        << QStringList{QStringLiteral("bs2sn ip=%1 port=1 n=1 00000001").arg(NamedText)};
+    QTest::newRow("blink scan, more queued")
+        << QList<QByteArray>{blinkScanReply(Named, 1), blinkScanReply(Named, 2)}
+        << QStringList{QStringLiteral("blink ip=%1 sn=00000001").arg(NamedText)};
+}
+
+void TestParluxReplies::deletedByReceiver()
+{
+    // A receiver that deletes the object ends the poll: nothing further is
+    // emitted, nothing touches the freed object. The object lives in storage
+    // of the test's own that is scribbled over once it is destroyed, so a
+    // later emission crashes (Qt's own reads are not instrumented).
+    QFETCH(QList<QByteArray>, queued);
+    QFETCH(QStringList, events);
+    alignas(Parlux) static unsigned char storage[sizeof(Parlux)];
+    Parlux *parlux = new (storage) Parlux;
+    QCOMPARE(parlux->sendDiscover("10.134.134.134"), 1);
+    QVERIFY(m_fake.waitForDatagrams(1));
+    const quint16 port = m_fake.clientPort();
+    for (const QByteArray &d : queued)
+        QVERIFY(m_fake.send(d, QHostAddress(QHostAddress::LocalHost), port, SupplyAddress));
+    ParluxRecorder recorder(parlux);
+    QPointer<Parlux> alive(parlux);
+    auto gone = [&] {
+        parlux->~Parlux();
+        std::memset(storage, 0xBE, sizeof storage);
+    };
+    connect(parlux, &Parlux::signalBlinkScan2SNResponse, this, gone);
+    connect(parlux, &Parlux::signalBlinkScanResponse, this, gone);
+    parlux->checkSocket();
+    QVERIFY(!alive);
+    QCOMPARE(recorder.events, events);
 }
 
 QTEST_GUILESS_MAIN(TestParluxReplies)
