@@ -63,6 +63,12 @@ ConnectionSocket::ConnectionSocket(QObject *parent, const char *name) : QTcpSock
     connect(this, &QAbstractSocket::disconnected, this, &ConnectionSocket::connectionClosed);
 }
 
+ConnectionSocket::~ConnectionSocket()
+{
+    // The base destructor still closes the socket and would report it.
+    disconnect(this, nullptr, this, nullptr);
+}
+
 bool ConnectionSocket::sendMessage(QDomDocument &doc)
 {
     return m_usingUnicode ? sendUnicodeMessage(doc) : sendAsciiMessage(doc);

@@ -17,6 +17,7 @@ public:
     static constexpr int MaxHeaderLineLength = 1024;
 
     explicit ConnectionSocket(QObject *parent = nullptr, const char *name = nullptr);
+    ~ConnectionSocket() override;
 
     void setUsingUnicode(bool unicode) { m_usingUnicode = unicode; }
     bool usingUnicode() const { return m_usingUnicode; }

@@ -33,7 +33,15 @@ ManagerLink::ManagerLink(unsigned long id, QString name, QObject *parent, const 
     connect(&m_registrationDeadline, &QTimer::timeout, this, &ManagerLink::registrationTimeout);
 }
 
-ManagerLink::~ManagerLink() = default;
+ManagerLink::~ManagerLink()
+{
+    // Destroy the sockets before this object is half gone, silently.
+    if (m_commandSocket) {
+        disconnect(m_commandSocket, nullptr, this, nullptr);
+        delete m_commandSocket;
+    }
+    delete m_discoverSocket;
+}
 
 QString ManagerLink::getVersion() const
 {

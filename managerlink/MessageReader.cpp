@@ -63,7 +63,8 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
 {
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(true);
-    QDomDocument result;
+    // A document with a body even before any node is added.
+    QDomDocument result{QDomDocumentType()};
     QDomNode current = result;
     bool seenRoot = false;
     while (!xml.atEnd()) {

@@ -37,6 +37,7 @@ QStringList FakeManager::Message::bodyFields() const
 
 FakeManager::FakeManager(QObject *parent) : QObject(parent)
 {
+    m_clock.start();
     connect(&m_heartbeat, &QTimer::timeout, this, [this] {
         if (m_clientID)
             sendHeartbeat(m_clientID);
@@ -158,6 +159,7 @@ void FakeManager::readClient()
             message.request = headerValue(message.doc, "RequestID");
             message.command = headerValue(message.doc, "Command");
         }
+        message.receivedMs = m_clock.elapsed();
         m_lastUnicode = message.unicode;
         m_received.append(message);
         handleMessage(message);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -37,6 +38,7 @@ public:
         QDomDocument doc;
         bool parsed = false;
         quint32 sender = 0, target = 0, request = 0, command = 0;
+        qint64 receivedMs = 0;  // arrival, on a monotonic clock
         // The text of the first direct child of "Body" with that name; a
         // null string when there is none.
         QString field(const QString &name) const;
@@ -136,6 +138,7 @@ private:
     int m_connectionCount = 0;
     QList<Message> m_received;
     QTimer m_heartbeat;
+    QElapsedTimer m_clock;
 };
 
 #endif
