@@ -192,12 +192,12 @@ void ConnectionSocket::handleReadyRead()
             continue;
         }
 
-        const qsizetype headerStart = m_pos;
-        const qsizetype headerEnd = lf + 1;
-        const QByteArray line = m_in.mid(headerStart, headerEnd - headerStart);
+        // Offsets from m_pos only: pull() may move the buffer's contents.
+        const qsizetype headerLength = lf + 1 - m_pos;
+        const QByteArray line = m_in.mid(m_pos, headerLength);
         if (!line.startsWith(LengthHeader)) {
             emit errorMessage(tr("Malformed Content-Length line: %1").arg(QString::fromLatin1(line)));
-            m_pos = headerEnd;
+            m_pos += headerLength;
             continue;
         }
         const QString lengthText = QString::fromLatin1(line).section(QLatin1Char(':'), 1, 1);
@@ -205,12 +205,12 @@ void ConnectionSocket::handleReadyRead()
         const int length = lengthText.trimmed().toInt(&ok, 10);
         if (!ok) {
             emit errorMessage(tr("Invalid length value: %1").arg(lengthText.trimmed()));
-            m_pos = headerEnd;
+            m_pos += headerLength;
             continue;
         }
         if (length < 1 || length > MaxBodyLength) {
             emit errorMessage(tr("Invalid length: %1").arg(length));
-            m_pos = headerEnd;
+            m_pos += headerLength;
             if (length > MaxBodyLength) {
                 m_skipLine = true;
                 m_discard = length;
@@ -219,14 +219,14 @@ void ConnectionSocket::handleReadyRead()
         }
 
         // Wait for the whole frame; the header stays for the next call.
-        const qsizetype needed = (headerEnd - headerStart) + qsizetype(length) + 2;
+        const qsizetype needed = headerLength + qsizetype(length) + 2;
         while (available() < needed && pull()) {
         }
         if (available() < needed)
             return;
 
-        const qsizetype blankEnd = m_in.indexOf('\n', headerEnd);
-        m_pos = headerEnd;
+        m_pos += headerLength;
+        const qsizetype blankEnd = m_in.indexOf('\n', m_pos);
         if (blankEnd < 0) {
             emit errorMessage(tr("No blank line after Content-Length"));
             continue;

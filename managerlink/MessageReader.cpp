@@ -14,25 +14,6 @@ unsigned long headerNumber(const QDomElement &e)
     return ok ? v : 0;
 }
 
-bool isBlankText(const QDomNode &n)
-{
-    return n.isText() && !n.isCDATASection() && n.nodeValue().trimmed().isEmpty();
-}
-
-// Layout white space between elements goes; a lone blank text stays.
-void dropLayoutWhitespace(QDomNode &element)
-{
-    if (element.firstChild() == element.lastChild())
-        return;
-    QDomNode child = element.firstChild();
-    while (!child.isNull()) {
-        QDomNode next = child.nextSibling();
-        if (isBlankText(child))
-            element.removeChild(child);
-        child = next;
-    }
-}
-
 } // namespace
 
 bool Message::parseHeader(QDomDocument &doc, unsigned long &sender, unsigned long &target,
@@ -67,8 +48,25 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
     QDomDocument result{QDomDocumentType()};
     QDomNode current = result;
     bool seenRoot = false;
+    // Adjacent character data forms one run. A run of white space only is
+    // layout, and dropped, unless it is its element's only child.
+    QString run;
+    const auto flushRun = [&](bool atElementEnd) {
+        if (run.isEmpty())
+            return;
+        const bool blank = run.trimmed().isEmpty();
+        if (!current.isDocument() && (!blank || (atElementEnd && !current.hasChildNodes())))
+            current.appendChild(result.createTextNode(run));
+        run.clear();
+    };
     while (!xml.atEnd()) {
-        switch (xml.readNext()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::Characters && !xml.isCDATA()) {
+            run += xml.text();
+            continue;
+        }
+        flushRun(token == QXmlStreamReader::EndElement);
+        switch (token) {
         case QXmlStreamReader::DTD:
             if (!seenRoot) {
                 result = QDomDocument(xml.dtdName().toString());
@@ -92,16 +90,11 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
             break;
         }
         case QXmlStreamReader::EndElement:
-            dropLayoutWhitespace(current);
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
-            if (current.isDocument())
-                break;
-            if (xml.isCDATA())
+            if (!current.isDocument())
                 current.appendChild(result.createCDATASection(xml.text().toString()));
-            else
-                current.appendChild(result.createTextNode(xml.text().toString()));
             break;
         case QXmlStreamReader::Comment:
             current.appendChild(result.createComment(xml.text().toString()));

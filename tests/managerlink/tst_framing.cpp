@@ -35,6 +35,7 @@ private slots:
     void splitHeader();
     void frameSplitAcrossReads();
     void severalFramesInOneRead();
+    void manyFramesInOneWrite();
     void badHeaders_data();
     void badHeaders();
     void unparsableBody();
@@ -162,6 +163,23 @@ void TestFraming::severalFramesInOneRead()
     QCOMPARE(m_docs, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     QCOMPARE(m_errors, QStringList());
     QVERIFY(m_socket->usingUnicode());
+}
+
+// Far more than one read's worth: the buffer is refilled and moved under
+// frames that straddle the reads.
+void TestFraming::manyFramesInOneWrite()
+{
+    QByteArray all;
+    const QString pad(200, QLatin1Char('p'));
+    for (int n = 0; n < 3000; ++n) {
+        const QString xml = QStringLiteral("<a p=\"%1\">%2</a>").arg(pad).arg(n);
+        all += n % 2 ? asciiFrame(xml) : utf16Frame(xml);
+    }
+    write(all);
+    QTRY_COMPARE(m_docs.size(), 3000);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_docs.first(), QStringLiteral("0"));
+    QCOMPARE(m_docs.last(), QStringLiteral("2999"));
 }
 
 void TestFraming::badHeaders_data()

@@ -306,6 +306,9 @@ void TestMessage::readerWhitespace_data()
     QTest::newRow("layout dropped") << "<Body>\n  <Port>p</Port>\n  <X>y</X>\n</Body>" << 2 << "p";
     QTest::newRow("entities") << "<Body><Port>x &amp; &lt;y&gt; &#65;</Port></Body>" << 1 << "x & <y> A";
     QTest::newRow("CDATA") << "<Body><Port><![CDATA[<raw>]]></Port></Body>" << 1 << "<raw>";
+    QTest::newRow("blank run split by a reference") << "<Body><Port> &#32; </Port></Body>" << 1 << "   ";
+    QTest::newRow("blank beside text kept") << "<Body><Port> <!--c-->a </Port></Body>" << 1 << "a ";
+    QTest::newRow("blank beside a comment dropped") << "<Body>\n<!--c-->\n<Port>p</Port></Body>" << 2 << "p";
 }
 
 void TestMessage::readerWhitespace()
