@@ -167,7 +167,7 @@ void ConnectionSocket::handleReadyRead()
         // Skip to the C of the next header.
         for (;;) {
             while (m_pos < m_in.size() && m_in.at(m_pos) != 'C') {
-                emit errorMessage(tr("Ate char: %1").arg(uchar(m_in.at(m_pos))));
+                emit errorMessage(tr("Ate char: %1").arg(uchar(m_reportFilter.pass(m_in.at(m_pos)))));
                 ++m_pos;
             }
             if (m_pos < m_in.size())
@@ -186,8 +186,9 @@ void ConnectionSocket::handleReadyRead()
                 return;
             }
             // No header is that long: report its start and go on behind it.
-            emit errorMessage(tr("Malformed Content-Length line: %1")
-                                  .arg(QString::fromLatin1(m_in.mid(m_pos, MaxHeaderLineLength))));
+            emit errorMessage(
+                tr("Malformed Content-Length line: %1")
+                    .arg(QString::fromLatin1(m_reportFilter.pass(m_in.mid(m_pos, MaxHeaderLineLength)))));
             m_pos += MaxHeaderLineLength;
             continue;
         }
@@ -196,7 +197,8 @@ void ConnectionSocket::handleReadyRead()
         const qsizetype headerLength = lf + 1 - m_pos;
         const QByteArray line = m_in.mid(m_pos, headerLength);
         if (!line.startsWith(LengthHeader)) {
-            emit errorMessage(tr("Malformed Content-Length line: %1").arg(QString::fromLatin1(line)));
+            emit errorMessage(
+                tr("Malformed Content-Length line: %1").arg(QString::fromLatin1(m_reportFilter.pass(line))));
             m_pos += headerLength;
             continue;
         }
@@ -247,6 +249,7 @@ void ConnectionSocket::handleReadyRead()
 
 void ConnectionSocket::deliver(const QByteArray &body)
 {
+    m_reportFilter.reset();
     QDomDocument doc;
     const QString unicodeText = decodeUtf16(body);
     if (Message::parseDocument(unicodeText, doc)) {
@@ -265,6 +268,36 @@ void ConnectionSocket::deliver(const QByteArray &body)
     }
     emit errorMessage(tr("XML: %1").arg(Message::maskSecrets(decodeUtf16(maskBody(body)))));
     emit errorMessage(tr("Error parsing XML: %1 at line %2, column %3").arg(msg).arg(line).arg(column));
+}
+
+char ConnectionSocket::SecretFilter::pass(char byte)
+{
+    static const QByteArray open("<FtpPassword");
+    if (byte == '\0')
+        return byte;  // the high half of a UTF-16LE code unit
+    if (m_secret) {
+        if (byte != '<')
+            return '*';
+        m_secret = false;
+    }
+    if (m_openTag && byte == '>')
+        m_secret = true;
+    m_tail.append(byte);
+    if (m_tail.size() > open.size())
+        m_tail.remove(0, m_tail.size() - open.size());
+    if (m_tail == open)
+        m_openTag = true;
+    else if (byte == '<')
+        m_openTag = false;
+    return byte;
+}
+
+QByteArray ConnectionSocket::SecretFilter::pass(const QByteArray &bytes)
+{
+    QByteArray out(bytes);
+    for (char &c : out)
+        c = pass(c);
+    return out;
 }
 
 void ConnectionSocket::handleError(QAbstractSocket::SocketError code)

@@ -46,7 +46,23 @@ private:
     bool discardPending();
     void deliver(const QByteArray &body);
 
+    // Masks FtpPassword text in the bytes that get quoted in reports while
+    // the stream is out of step (eaten bytes, malformed lines).
+    class SecretFilter
+    {
+    public:
+        char pass(char byte);
+        QByteArray pass(const QByteArray &bytes);
+        void reset() { *this = SecretFilter(); }
+
+    private:
+        QByteArray m_tail;  // the last non-zero bytes, for "<FtpPassword"
+        bool m_openTag = false;
+        bool m_secret = false;
+    };
+
     bool m_usingUnicode = true;
+    SecretFilter m_reportFilter;
     QByteArray m_in;   // received bytes not yet taken, from m_pos on
     qsizetype m_pos = 0;
     bool m_skipLine = false;  // the blank line of an oversized frame

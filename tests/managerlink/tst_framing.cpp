@@ -41,6 +41,8 @@ private slots:
     void unparsableBody();
     void secretsMaskedInErrors_data();
     void secretsMaskedInErrors();
+    void secretsMaskedOutOfStep_data();
+    void secretsMaskedOutOfStep();
     void oversizedFrameDiscarded();
     void overlongHeaderLine();
     void sendFrames();
@@ -253,6 +255,36 @@ void TestFraming::secretsMaskedInErrors()
                      && !utf16.contains(QByteArray("s\0e\0c\0r\0e", 9)),
                  qPrintable(e));
     }
+}
+
+void TestFraming::secretsMaskedOutOfStep_data()
+{
+    QTest::addColumn<bool>("unicode");
+    QTest::newRow("8-bit") << false;
+    QTest::newRow("UTF-16LE") << true;
+}
+
+// A frame without its blank line puts the stream out of step: its body is
+// then eaten byte by byte, and a password in it must not show in the texts.
+void TestFraming::secretsMaskedOutOfStep()
+{
+    QFETCH(bool, unicode);
+    const QByteArray frame =
+        FakeManager::frame(QStringLiteral("<x><FtpPassword>seCret</FtpPassword><FtpPath>/p</FtpPath></x>"), unicode);
+    write(QByteArray(frame).replace("\r\n\r\n", "\r\n") + "zz");
+    QTRY_VERIFY(m_errors.size() > 10);
+    write("\n");  // ends the line that starts at the password's C
+    sync();
+    QByteArray reported;
+    for (const QString &e : std::as_const(m_errors)) {
+        if (e.startsWith(QStringLiteral("Ate char: ")))
+            reported.append(char(e.mid(10).toInt()));
+        else
+            reported.append(e.toLatin1());
+    }
+    reported.replace('\0', "");
+    QVERIFY2(!reported.contains("se") && !reported.contains("ret"), reported.constData());
+    QVERIFY2(reported.contains("/p"), reported.constData());  // what follows is reported as before
 }
 
 void TestFraming::oversizedFrameDiscarded()
