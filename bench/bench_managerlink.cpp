@@ -63,6 +63,7 @@ struct Setup
     {
         if (!fake.start())
             return;
+        fake.setVersionReply(QString());
         client.setHostAddressLookup([] { return quint32(0x7F000001); });
         bool connected = false;
         QObject::connect(&client, &ManagerLink::connected, &client, [&] { connected = true; });

@@ -542,13 +542,15 @@ void TestConnection::connectionRefused()
 void TestConnection::versionQuery()
 {
     QVERIFY(connectClient());
+    m_fake->setVersionReply(QString());
     QVERIFY(m_client->sendGetVersionMessage(0, 1));
     QVERIFY(m_fake->waitForCommand(13));
     const FakeManager::Message request = m_fake->receivedCommand(13).first();
     QCOMPARE(TestSupport::describe(request.doc), QStringLiteral("3165301692/0/1/13"));
     QCOMPARE(request.body.size(), 366);
     QSignalSpy version(m_client.get(), &ManagerLink::version);
-    QVERIFY(m_fake->sendEnvelope(quint32(ClientID), 1, 14, QStringLiteral("<Version>4.2 (b7)</Version>")));
+    m_fake->setVersionReply(QStringLiteral("4.2 (b7)"));
+    QVERIFY(m_client->sendGetVersionMessage(0, 1));
     QVERIFY(version.wait(3000));
     QCOMPARE(version.first().at(0).value<unsigned long>(), 0UL);
     QCOMPARE(version.first().at(1).value<unsigned long>(), 1UL);

@@ -76,6 +76,9 @@ QByteArray FakeManager::standardDiscoverReply() const
 
 bool FakeManager::sendDiscoverReply(const QByteArray &text, quint16 port, const QHostAddress &to)
 {
+    // From the discovery port, as a manager would answer.
+    if (m_udp)
+        return m_udp->writeDatagram(text, to, port) == text.size();
     QUdpSocket out;
     return out.writeDatagram(text, to, port) == text.size();
 }
@@ -169,6 +172,11 @@ void FakeManager::readClient()
 
 void FakeManager::handleMessage(const Message &message)
 {
+    if (message.command == 13 && message.target == ManagerID && !m_versionReply.isEmpty()) {
+        QString version = m_versionReply.toHtmlEscaped();
+        sendEnvelope(message.sender, message.request, 14, QStringLiteral("<Version>%1</Version>").arg(version));
+        return;
+    }
     if (message.command != 3)
         return;
     m_clientID = message.field(QStringLiteral("ID")).toUInt();

@@ -76,6 +76,8 @@ public:
     void setAutoRegisterReply(bool on) { m_autoRegisterReply = on; }
     // Leaves the first n Register messages of each connection unanswered.
     void setIgnoredRegisters(int n) { m_ignoredRegisters = n; }
+    // Answers GetVersion (to the manager) with this text; empty: no answer.
+    void setVersionReply(const QString &text) { m_versionReply = text; }
     // Sends a Heartbeat to the registered client every ms (0: none).
     void setHeartbeatInterval(int ms);
     // The outgoing encoding; Auto follows the client's last frame.
@@ -132,6 +134,7 @@ private:
     bool m_autoRegisterReply = true;
     int m_ignoredRegisters = 0;
     int m_registersSeen = 0;
+    QString m_versionReply = QStringLiteral("FakeManager 1.0");
     Encoding m_encoding = Encoding::Auto;
     bool m_lastUnicode = true;
     quint32 m_clientID = 0;
