@@ -280,6 +280,7 @@ void TestDispatch::received_data()
     row("71 PlaybackListShows", 71, "", "playbackListShows(0, 5)");
     row("72 PlaybackListShowsReply", 72, "<Show>A</Show><Other>x</Other><Show>B</Show>",
         "playbackListShowsReply(0, 5, [A,B])");
+    row("72 empty", 72, "", "playbackListShowsReply(0, 5, [])");
     row("73 PlaybackListMap", 73, "", "playbackListMap(0, 5)");
     row("74 PlaybackListMapReply", 74, "<Map>m</Map>", "playbackListMapReply(0, 5, \"m\")");
     row("75 PlaybackSetPath", 75, "<Path>/p</Path>", "playbackSetPath(0, 5, \"/p\")");
@@ -292,6 +293,8 @@ void TestDispatch::received_data()
     row("80 PlaybackListEffectsReply", 80,
         "<Effect><Name>e1</Name><Version>v1</Version></Effect><Effect><Name>e2</Name></Effect>",
         "playbackListEffectsReply(0, 5, [e1,e2], [v1,])");
+    row("80 empty", 80, "", "playbackListEffectsReply(0, 5, [], [])");
+    row("80 without Body", 80, nullptr, "playbackListEffectsReply(0, 5, [], [])");
     row("81 PlaybackCurrentShow", 81, "", "playbackCurrentShow(0, 5)");
     row("82 PlaybackCurrentShowReply", 82, "<Show>c</Show>", "playbackCurrentShowReply(0, 5, \"c\")");
     row("83 PlaybackSetRegion", 83, "<Region>4</Region>", "playbackSetRegion(0, 5, 4)");
