@@ -102,6 +102,8 @@ void TestConnection::initialState()
     QVERIFY(!m_client->sendGetVersionMessage(0, 1));
     QVERIFY(!m_client->sendHoldMessage());
     QCOMPARE(m_client->getVersion(), QStringLiteral("ManagerLink v1.8.0 [Build 2]"));
+    QCOMPARE(m_client->holdInterval(), 15000);
+    QCOMPARE(m_client->discoverBindPort(), -1);
     QVERIFY(m_log->entries.isEmpty());
 }
 
@@ -458,23 +460,25 @@ void TestConnection::heartbeat()
 
 void TestConnection::hold()
 {
-    m_client->setHoldInterval(100);
+    m_client->setHoldInterval(300);
     QVERIFY(connectClient());
+    QElapsedTimer clock;
+    clock.start();
     QVERIFY(m_client->holdCentralManager(true));
     QVERIFY(m_fake->waitForCommand(113));
-    QVERIFY(m_fake->waitForCommand(113, 4, 3000));
+    QVERIFY(clock.elapsed() < 250);  // the first goes out at once, not at the first tick
+    QVERIFY(m_fake->waitForCommand(113, 3, 5000));
+    // Two intervals at least (coarse timers may fire 5 % early).
+    QVERIFY2(clock.elapsed() >= 570, qPrintable(QString::number(clock.elapsed())));
     const QList<FakeManager::Message> holds = m_fake->receivedCommand(113);
-    for (int n = 1; n < holds.size(); ++n)
-        QVERIFY2(holds.at(n).receivedMs - holds.at(n - 1).receivedMs >= 80,
-                 qPrintable(QString::number(holds.at(n).receivedMs - holds.at(n - 1).receivedMs)));
     QCOMPARE(TestSupport::describe(holds.first().doc), QStringLiteral("3165301692/0/0/113"));
 
     QVERIFY(m_client->holdCentralManager(false));
     const int count = m_fake->receivedCommand(113).size();
-    QTest::qWait(300);
+    QTest::qWait(100);
     QVERIFY(m_fake->receivedCommand(113).size() <= count + 1);  // one may be in flight
     const int settled = m_fake->receivedCommand(113).size();
-    QTest::qWait(200);
+    QTest::qWait(400);
     QCOMPARE(m_fake->receivedCommand(113).size(), settled);
 }
 
