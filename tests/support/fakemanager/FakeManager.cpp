@@ -5,6 +5,7 @@
 #include <QDomElement>
 #include <QDomNodeList>
 #include <QNetworkDatagram>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUdpSocket>
@@ -130,22 +131,25 @@ void FakeManager::readClient()
     if (!socket || socket != m_client)
         return;
     m_in += socket->readAll();
+    qsizetype pos = 0;
+    // Taken frames are cut off once, at the end.
+    const auto compact = qScopeGuard([this, &pos] { m_in.remove(0, pos); });
     for (;;) {
-        const qsizetype end = m_in.indexOf("\r\n\r\n");
+        const qsizetype end = m_in.indexOf("\r\n\r\n", pos);
         if (end < 0)
             return;
-        const QByteArray header = m_in.left(end);
+        const QByteArray header = m_in.mid(pos, end - pos);
         bool ok = false;
         const int length = header.startsWith("Content-Length: ") ? header.mid(16).toInt(&ok) : -1;
         if (!ok || length < 0) {
-            m_in.remove(0, end + 4);  // not a frame of ours: drop the header
+            pos = end + 4;  // not a frame of ours: drop the header
             continue;
         }
         if (m_in.size() < end + 4 + length)
             return;
         Message message;
         message.body = m_in.mid(end + 4, length);
-        m_in.remove(0, end + 4 + length);
+        pos = end + 4 + length;
         message.unicode = length >= 2 && length % 2 == 0 && message.body.at(1) == '\0';
         if (message.unicode) {
             QString text(length / 2, Qt::Uninitialized);
