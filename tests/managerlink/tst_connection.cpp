@@ -59,6 +59,7 @@ private slots:
     void connectionRefused();
     void versionQuery();
     void reconnectFromMessageSlot();
+    void mainProgramUse();
 
 private:
     // Connects the client and waits for connected().
@@ -579,6 +580,32 @@ void TestConnection::reconnectFromMessageSlot()
     QCOMPARE(calls, 1);
     QTRY_COMPARE(m_client->connectionState(), 2);
     QVERIFY(!m_log->contains(QStringLiteral("connectionClosed()")));
+}
+
+// What the main window does: connect with its arguments, hold and ask the
+// version once connected, start again when the manager goes away.
+void TestConnection::mainProgramUse()
+{
+    m_client->setHostAddressLookup({});
+    QStringList versions;
+    int connections = 0;
+    connect(m_client.get(), &ManagerLink::connected, this, [&] {
+        ++connections;
+        m_client->holdCentralManager(true);
+        m_client->sendGetVersionMessage(0, 1);
+    });
+    connect(m_client.get(), &ManagerLink::version, this,
+            [&](unsigned long, unsigned long, QString text) { versions << text; });
+    connect(m_client.get(), &ManagerLink::connectionClosed, this,
+            [&] { m_client->connectToCentralManager(ConnectionType(3), 5000, 5000, true); });
+    m_client->connectToCentralManager(ConnectionType(3), 5000, 5000, true);
+    QTRY_COMPARE(versions, QStringList{QStringLiteral("FakeManager 1.0")});
+    QCOMPARE(m_fake->receivedCommand(113).size(), 1);
+    m_fake->closeClient();
+    QTRY_COMPARE(connections, 2);
+    QTRY_COMPARE(versions.size(), 2);
+    QCOMPARE(m_fake->connectionCount(), 2);
+    QCOMPARE(m_fake->discoverRequests().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
