@@ -7,7 +7,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -19,112 +18,177 @@ struct Child
     State state;
 };
 
-#define CHILDREN(...) \
-    { \
-        static const Child table[] = {__VA_ARGS__}; \
-        return find(table, std::size(table), qName); \
-    }
-
-bool lookup(const Child *table, size_t n, QStringView qName, State *state)
+struct ChildTable
 {
-    for (size_t i = 0; i < n; ++i) {
-        if (qName == QStringView(table[i].name)) {
-            *state = table[i].state;
+    const Child *entries;
+    size_t size;
+};
+
+template <size_t N>
+constexpr ChildTable tableOf(const Child (&entries)[N])
+{
+    return {entries, N};
+}
+
+const Child kVellMapChildren[] = {
+    {u"mapfileversion", VellMapParser::StateMapFileVersion},
+    {u"geometry", VellMapParser::StateGeometry},
+    {u"region", VellMapParser::StateRegion},
+    {u"fixturetemplate", VellMapParser::StateFixtureTemplate},
+    {u"interfacetemplate", VellMapParser::StateInterfaceTemplate},
+    {u"interface", VellMapParser::StateInterface},
+};
+
+const Child kGeometryChildren[] = {
+    {u"vminx", VellMapParser::StateVMinX},
+    {u"vminy", VellMapParser::StateVMinY},
+    {u"vmaxx", VellMapParser::StateVMaxX},
+    {u"vmaxy", VellMapParser::StateVMaxY},
+    {u"scalexfit", VellMapParser::StateScaleXFit},
+    {u"scaleyfit", VellMapParser::StateScaleYFit},
+    {u"xoffset", VellMapParser::StateGeometryXOffset},
+    {u"yoffset", VellMapParser::StateGeometryYOffset},
+    {u"xscale", VellMapParser::StateXScale},
+    {u"yscale", VellMapParser::StateYScale},
+};
+
+const Child kRegionChildren[] = {
+    {u"number", VellMapParser::StateRegionNumber},
+    {u"name", VellMapParser::StateRegionName},
+    {u"color", VellMapParser::StateRegionColor},
+};
+
+const Child kFixtureTemplateChildren[] = {
+    {u"uid", VellMapParser::StateFixtureTemplateUid},
+    {u"name", VellMapParser::StateFixtureTemplateName},
+    {u"locked", VellMapParser::StateFixtureTemplateLocked},
+    {u"xoffset", VellMapParser::StateFixtureTemplateXOffset},
+    {u"yoffset", VellMapParser::StateFixtureTemplateYOffset},
+    {u"nodelist", VellMapParser::StateNodeList},
+};
+
+const Child kNodeListChildren[] = {
+    {u"node", VellMapParser::StateNode},
+};
+
+const Child kNodeChildren[] = {
+    {u"x", VellMapParser::StateNodeX},
+    {u"y", VellMapParser::StateNodeY},
+    {u"addr", VellMapParser::StateNodeAddr},
+};
+
+const Child kInterfaceTemplateChildren[] = {
+    {u"uid", VellMapParser::StateInterfaceTemplateUid},
+    {u"name", VellMapParser::StateInterfaceTemplateName},
+    {u"locked", VellMapParser::StateInterfaceTemplateLocked},
+    {u"xoffset", VellMapParser::StateInterfaceTemplateXOffset},
+    {u"yoffset", VellMapParser::StateInterfaceTemplateYOffset},
+    {u"output", VellMapParser::StateOutput},
+};
+
+const Child kOutputChildren[] = {
+    {u"fixture", VellMapParser::StateFixture},
+};
+
+const Child kFixtureChildren[] = {
+    {u"templateid", VellMapParser::StateFixtureTemplateId},
+    {u"name", VellMapParser::StateFixtureName},
+    {u"x", VellMapParser::StateFixtureX},
+    {u"y", VellMapParser::StateFixtureY},
+    {u"theta", VellMapParser::StateFixtureTheta},
+    {u"baseaddr", VellMapParser::StateFixtureBaseAddr},
+};
+
+const Child kInterfaceChildren[] = {
+    {u"uid", VellMapParser::StateInterfaceUid},
+    {u"templateid", VellMapParser::StateInterfaceTemplateId},
+    {u"region", VellMapParser::StateInterfaceRegion},
+    {u"name", VellMapParser::StateInterfaceName},
+    {u"x", VellMapParser::StateInterfaceX},
+    {u"y", VellMapParser::StateInterfaceY},
+    {u"theta", VellMapParser::StateInterfaceTheta},
+    {u"ip", VellMapParser::StateInterfaceIp},
+    {u"mac", VellMapParser::StateInterfaceMac},
+    {u"flags", VellMapParser::StateInterfaceFlags},
+    {u"sn", VellMapParser::StateInterfaceSn},
+    {u"ver", VellMapParser::StateInterfaceVer},
+    {u"uni", VellMapParser::StateInterfaceUni},
+    {u"vers", VellMapParser::StateInterfaceVers},
+    {u"id", VellMapParser::StateInterfaceId},
+};
+
+const Child kMapChildren[] = {
+    {u"controller", VellMapParser::StateController},
+    {u"c", VellMapParser::StateController},
+    {u"light", VellMapParser::StateLight},
+    {u"l", VellMapParser::StateLight},
+};
+
+const Child kControllerChildren[] = {
+    {u"ipaddress", VellMapParser::StateControllerIpAddress},
+    {u"ip", VellMapParser::StateControllerIpAddress},
+    {u"name", VellMapParser::StateControllerName},
+    {u"n", VellMapParser::StateControllerName},
+    {u"self", VellMapParser::StateControllerSelf},
+    {u"s", VellMapParser::StateControllerSelf},
+};
+
+const Child kLightChildren[] = {
+    {u"channel", VellMapParser::StateLightChannel},
+    {u"ch", VellMapParser::StateLightChannel},
+    {u"x", VellMapParser::StateLightX},
+    {u"y", VellMapParser::StateLightY},
+    {u"controller", VellMapParser::StateLightController},
+    {u"c", VellMapParser::StateLightController},
+};
+
+// The recognised children of a structure state.
+ChildTable childrenOf(State parent)
+{
+    switch (parent) {
+    case VellMapParser::StateVellMap:
+        return tableOf(kVellMapChildren);
+    case VellMapParser::StateGeometry:
+        return tableOf(kGeometryChildren);
+    case VellMapParser::StateRegion:
+        return tableOf(kRegionChildren);
+    case VellMapParser::StateFixtureTemplate:
+        return tableOf(kFixtureTemplateChildren);
+    case VellMapParser::StateNodeList:
+        return tableOf(kNodeListChildren);
+    case VellMapParser::StateNode:
+        return tableOf(kNodeChildren);
+    case VellMapParser::StateInterfaceTemplate:
+        return tableOf(kInterfaceTemplateChildren);
+    case VellMapParser::StateOutput:
+        return tableOf(kOutputChildren);
+    case VellMapParser::StateFixture:
+        return tableOf(kFixtureChildren);
+    case VellMapParser::StateInterface:
+        return tableOf(kInterfaceChildren);
+    case VellMapParser::StateMap:
+        return tableOf(kMapChildren);
+    case VellMapParser::StateController:
+        return tableOf(kControllerChildren);
+    case VellMapParser::StateLight:
+        return tableOf(kLightChildren);
+    default:
+        return {nullptr, 0};
+    }
+}
+
+// false when the name is not a recognised child of parent.
+bool childState(State parent, QStringView qName, State *child)
+{
+    const ChildTable table = childrenOf(parent);
+    for (size_t i = 0; i < table.size; ++i) {
+        if (qName == QStringView(table.entries[i].name)) {
+            *child = table.entries[i].state;
             return true;
         }
     }
     return false;
 }
-
-// The recognised children of a structure state; false when the name is not
-// one of them.
-bool childState(State parent, QStringView qName, State *child)
-{
-    auto find = [child](const Child *table, size_t n, QStringView name) {
-        return lookup(table, n, name, child);
-    };
-    switch (parent) {
-    case VellMapParser::StateVellMap:
-        CHILDREN({u"mapfileversion", VellMapParser::StateMapFileVersion},
-                 {u"geometry", VellMapParser::StateGeometry},
-                 {u"region", VellMapParser::StateRegion},
-                 {u"fixturetemplate", VellMapParser::StateFixtureTemplate},
-                 {u"interfacetemplate", VellMapParser::StateInterfaceTemplate},
-                 {u"interface", VellMapParser::StateInterface})
-    case VellMapParser::StateGeometry:
-        CHILDREN({u"vminx", VellMapParser::StateVMinX}, {u"vminy", VellMapParser::StateVMinY},
-                 {u"vmaxx", VellMapParser::StateVMaxX}, {u"vmaxy", VellMapParser::StateVMaxY},
-                 {u"scalexfit", VellMapParser::StateScaleXFit},
-                 {u"scaleyfit", VellMapParser::StateScaleYFit},
-                 {u"xoffset", VellMapParser::StateGeometryXOffset},
-                 {u"yoffset", VellMapParser::StateGeometryYOffset},
-                 {u"xscale", VellMapParser::StateXScale}, {u"yscale", VellMapParser::StateYScale})
-    case VellMapParser::StateRegion:
-        CHILDREN({u"number", VellMapParser::StateRegionNumber},
-                 {u"name", VellMapParser::StateRegionName},
-                 {u"color", VellMapParser::StateRegionColor})
-    case VellMapParser::StateFixtureTemplate:
-        CHILDREN({u"uid", VellMapParser::StateFixtureTemplateUid},
-                 {u"name", VellMapParser::StateFixtureTemplateName},
-                 {u"locked", VellMapParser::StateFixtureTemplateLocked},
-                 {u"xoffset", VellMapParser::StateFixtureTemplateXOffset},
-                 {u"yoffset", VellMapParser::StateFixtureTemplateYOffset},
-                 {u"nodelist", VellMapParser::StateNodeList})
-    case VellMapParser::StateNodeList:
-        CHILDREN({u"node", VellMapParser::StateNode})
-    case VellMapParser::StateNode:
-        CHILDREN({u"x", VellMapParser::StateNodeX}, {u"y", VellMapParser::StateNodeY},
-                 {u"addr", VellMapParser::StateNodeAddr})
-    case VellMapParser::StateInterfaceTemplate:
-        CHILDREN({u"uid", VellMapParser::StateInterfaceTemplateUid},
-                 {u"name", VellMapParser::StateInterfaceTemplateName},
-                 {u"locked", VellMapParser::StateInterfaceTemplateLocked},
-                 {u"xoffset", VellMapParser::StateInterfaceTemplateXOffset},
-                 {u"yoffset", VellMapParser::StateInterfaceTemplateYOffset},
-                 {u"output", VellMapParser::StateOutput})
-    case VellMapParser::StateOutput:
-        CHILDREN({u"fixture", VellMapParser::StateFixture})
-    case VellMapParser::StateFixture:
-        CHILDREN({u"templateid", VellMapParser::StateFixtureTemplateId},
-                 {u"name", VellMapParser::StateFixtureName}, {u"x", VellMapParser::StateFixtureX},
-                 {u"y", VellMapParser::StateFixtureY}, {u"theta", VellMapParser::StateFixtureTheta},
-                 {u"baseaddr", VellMapParser::StateFixtureBaseAddr})
-    case VellMapParser::StateInterface:
-        CHILDREN({u"uid", VellMapParser::StateInterfaceUid},
-                 {u"templateid", VellMapParser::StateInterfaceTemplateId},
-                 {u"region", VellMapParser::StateInterfaceRegion},
-                 {u"name", VellMapParser::StateInterfaceName}, {u"x", VellMapParser::StateInterfaceX},
-                 {u"y", VellMapParser::StateInterfaceY},
-                 {u"theta", VellMapParser::StateInterfaceTheta},
-                 {u"ip", VellMapParser::StateInterfaceIp}, {u"mac", VellMapParser::StateInterfaceMac},
-                 {u"flags", VellMapParser::StateInterfaceFlags},
-                 {u"sn", VellMapParser::StateInterfaceSn}, {u"ver", VellMapParser::StateInterfaceVer},
-                 {u"uni", VellMapParser::StateInterfaceUni},
-                 {u"vers", VellMapParser::StateInterfaceVers},
-                 {u"id", VellMapParser::StateInterfaceId})
-    case VellMapParser::StateMap:
-        CHILDREN({u"controller", VellMapParser::StateController},
-                 {u"c", VellMapParser::StateController}, {u"light", VellMapParser::StateLight},
-                 {u"l", VellMapParser::StateLight})
-    case VellMapParser::StateController:
-        CHILDREN({u"ipaddress", VellMapParser::StateControllerIpAddress},
-                 {u"ip", VellMapParser::StateControllerIpAddress},
-                 {u"name", VellMapParser::StateControllerName},
-                 {u"n", VellMapParser::StateControllerName},
-                 {u"self", VellMapParser::StateControllerSelf},
-                 {u"s", VellMapParser::StateControllerSelf})
-    case VellMapParser::StateLight:
-        CHILDREN({u"channel", VellMapParser::StateLightChannel},
-                 {u"ch", VellMapParser::StateLightChannel}, {u"x", VellMapParser::StateLightX},
-                 {u"y", VellMapParser::StateLightY},
-                 {u"controller", VellMapParser::StateLightController},
-                 {u"c", VellMapParser::StateLightController})
-    default:
-        return false;
-    }
-}
-
-#undef CHILDREN
 
 bool isStructureState(State s)
 {

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "ScaleDialog.h"
+
 namespace {
 DialogSeam *g_installed = nullptr;
 }
@@ -19,9 +21,20 @@ void DialogSeam::install(DialogSeam *seam)
     g_installed = seam;
 }
 
-bool WidgetDialogSeam::getScale(QWidget *, double &, double &)
+bool WidgetDialogSeam::getScale(QWidget *parent, double &horizontal, double &vertical)
 {
-    return false;
+    ScaleDialog dialog(parent, QStringLiteral("scale dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const double h = dialog.getHorizontalScale();
+    const double v = dialog.getVerticalScale();
+    // A factor of 0 (an empty edit, text that is no number) would collapse
+    // the selection onto one line.
+    if (!ScaleDialog::isUsableScale(h) || !ScaleDialog::isUsableScale(v))
+        return false;
+    horizontal = h;
+    vertical = v;
+    return true;
 }
 
 TemplateItem *WidgetDialogSeam::getTemplate(QWidget *, TemplateContainer *)

@@ -374,6 +374,13 @@ void TestMapReader::toleratedInput_data()
                                     << QStringLiteral("\u00e9");
     QTest::newRow("unknown encoding declared") << "<?xml version=\"1.0\" encoding=\"x-nothing\"?>" + head + "ok" + tail
                                                << QStringLiteral("ok");
+    QTest::newRow("forbidden character references") << head + "a&#1;b&#xFFFE;c&#0;&#x110000;" + tail
+                                                    << QStringLiteral("abc");
+    QTest::newRow("character reference in cdata is text") << head + "<![CDATA[&#1;]]>" + tail
+                                                          << QStringLiteral("&#1;");
+    QTest::newRow("allowed character reference kept") << head + "&#233;&#x1F600;" + tail
+                                                      << QStringLiteral("\u00e9") + QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("version 1.1 declared") << "<?xml version=\"1.1\"?>" + head + "ok" + tail << QStringLiteral("ok");
     QByteArray utf16("\xff\xfe");
     const QString text = QString::fromUtf8(head + "B\xc3\xbchne" + tail);
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);

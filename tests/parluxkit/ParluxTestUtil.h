@@ -81,7 +81,7 @@ public:
                              QString s = QStringLiteral("bs2 ip=%1 count=%2 more=%3")
                                              .arg(num(ip)).arg(count).arg(more);
                              for (int i = 0; i < count; ++i)
-                                 s += QStringLiteral(" [%1:%2%3]")
+                                 s += QLatin1String(i ? "" : " ") + QStringLiteral("[%1:%2%3]")
                                           .arg(entries[i].portNum)
                                           .arg(entries[i].listKind)
                                           .arg(list(entries[i].valueCount, entries[i].values));

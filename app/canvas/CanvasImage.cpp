@@ -1,0 +1,199 @@
+#include "CanvasImage.h"
+
+#include <QPainter>
+
+#include "Canvas.h"
+
+CanvasSubImage::CanvasSubImage(CanvasImage *image, int x, int y, int w, int h, Canvas *canvas)
+    : CanvasRectangle(x, y, w, h, canvas), m_image(image)
+{
+    setZValue(CanvasZ::ImageTile);
+    setPen(Qt::NoPen);
+}
+
+void CanvasSubImage::drawShape(QPainter &p)
+{
+    m_image->drawShape(p, int(x()), int(y()), width(), height());
+}
+
+// ---------------------------------------------------------------------------
+
+CanvasImage::CanvasImage(Canvas *canvas, QObject *parent)
+    : QObject(parent), m_canvas(canvas), m_fullPixmap(TileSize, TileSize)
+{
+    setObjectName(QStringLiteral("canvas image"));
+    setColor(Qt::white);
+    createSubImages();
+}
+
+CanvasImage::~CanvasImage()
+{
+    deleteSubImages();
+}
+
+void CanvasImage::setX(double nx)
+{
+    const double d = nx - m_x;
+    for (CanvasSubImage *tile : std::as_const(m_tiles))
+        tile->moveBy(d, 0);
+    m_x = nx;
+}
+
+void CanvasImage::setY(double ny)
+{
+    const double d = ny - m_y;
+    for (CanvasSubImage *tile : std::as_const(m_tiles))
+        tile->moveBy(0, d);
+    m_y = ny;
+}
+
+void CanvasImage::setSize(int w, int h)
+{
+    m_width = w;
+    m_height = h;
+    createSubImages();
+}
+
+void CanvasImage::moveBy(double dx, double dy)
+{
+    for (CanvasSubImage *tile : std::as_const(m_tiles))
+        tile->moveBy(dx, dy);
+}
+
+void CanvasImage::setVisible(bool on)
+{
+    for (CanvasSubImage *tile : std::as_const(m_tiles))
+        tile->setVisible(on);
+}
+
+void CanvasImage::setVideoOffset(int x, int y)
+{
+    m_videoOffsetX = x;
+    m_videoOffsetY = y;
+    if (pictureShown())
+        repaintAll();
+}
+
+void CanvasImage::repaintAll()
+{
+    if (m_canvas)
+        m_canvas->update();
+}
+
+bool CanvasImage::setImage(const QImage &img)
+{
+    m_solid = false;
+    // One conversion keeps every pixel value (16-bit and palette pictures
+    // included) and gives direct access to the rows.
+    m_image = img.convertToFormat(QImage::Format_ARGB32);
+    setVisible(true);
+    repaintAll();
+    return true;
+}
+
+void CanvasImage::removeImage()
+{
+    m_solid = true;
+    repaintAll();
+}
+
+bool CanvasImage::setColor(const QColor &c)
+{
+    m_color = c;
+    m_rgb = c.rgb();
+    m_fullPixmap.fill(c);
+    if (!m_rightPixmap.isNull())
+        m_rightPixmap.fill(c);
+    if (!m_bottomPixmap.isNull())
+        m_bottomPixmap.fill(c);
+    if (!m_cornerPixmap.isNull())
+        m_cornerPixmap.fill(c);
+    if (m_solid)
+        repaintAll();
+    return true;
+}
+
+bool CanvasImage::colorAtPoint(int vx, int vy, unsigned int &rgb) const
+{
+    if (!(vx >= 0 && vy >= 0 && vx <= m_width && vy <= m_height))
+        return false;
+    if (m_solid) {
+        rgb = m_rgb;
+        return true;
+    }
+    return getScaledColor(vx, vy, rgb);
+}
+
+bool CanvasImage::getScaledColor(int vx, int vy, unsigned int &rgb) const
+{
+    const int w = width(), h = height();
+    if (!(vx < w && vy < h) || vx < 0 || vy < 0 || m_image.isNull())
+        return false;
+    const int px = int(vx * (double(m_image.width()) / w));
+    const int py = int(vy * (double(m_image.height()) / h));
+    if (px >= m_image.width() || py >= m_image.height())
+        return false;
+    rgb = reinterpret_cast<const QRgb *>(m_image.constScanLine(py))[px];
+    return true;
+}
+
+void CanvasImage::deleteSubImages()
+{
+    while (!m_tiles.isEmpty())
+        delete m_tiles.takeLast();
+}
+
+void CanvasImage::createSubImages()
+{
+    deleteSubImages();
+    const int ox = int(m_x), oy = int(m_y);
+    for (int i = 0; i < m_width; i += TileSize) {
+        for (int j = 0; j < m_height; j += TileSize) {
+            const int tw = lesser(TileSize, int(m_width - i));
+            const int th = lesser(TileSize, int(m_height - j));
+            auto *tile = new CanvasSubImage(this, ox + i, oy + j, tw, th, m_canvas);
+            if (tw < TileSize) {
+                QPixmap &pm = th == TileSize ? m_rightPixmap : m_cornerPixmap;
+                pm = QPixmap(tw, th);
+                pm.fill(m_color);
+            } else if (th < TileSize) {
+                m_bottomPixmap = QPixmap(TileSize, th);
+                m_bottomPixmap.fill(m_color);
+            }
+            m_tiles.append(tile);
+            tile->show();
+        }
+    }
+}
+
+void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    if (!pictureShown()) {
+        const QPixmap *pm = &m_fullPixmap;
+        if (w < TileSize)
+            pm = h < TileSize ? &m_cornerPixmap : &m_rightPixmap;
+        else if (h < TileSize)
+            pm = &m_bottomPixmap;
+        p.drawPixmap(0, 0, *pm);
+        return;
+    }
+    const int lw = width(), lh = height();
+    const int imgW = m_image.width(), imgH = m_image.height();
+    const double sx = double(imgW) / lw;
+    const double sy = double(imgH) / lh;
+    QImage tile(w, h, QImage::Format_RGB32);
+    for (int j = 0; j < h; ++j) {
+        const int py = int(sy * (y - m_videoOffsetY + j));
+        QRgb *out = reinterpret_cast<QRgb *>(tile.scanLine(j));
+        const QRgb *row = (py >= 0 && py < imgH)
+            ? reinterpret_cast<const QRgb *>(m_image.constScanLine(py)) : nullptr;
+        for (int i = 0; i < w; ++i) {
+            const int px = int(sx * (x - m_videoOffsetX + i));
+            // Outside the picture (a layer placed off the frame): black.
+            out[i] = (row && px >= 0 && px < imgW) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
+        }
+    }
+    p.drawImage(0, 0, tile);
+}

@@ -1,0 +1,112 @@
+#include "SortedSupplyList.h"
+
+#include "PowerSupply.h"
+
+#include <QString>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// (int) of a difference, truncated toward zero; out-of-range and NaN
+// differences are pinned instead of being undefined.
+int truncatedDifference(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= double(INT_MAX))
+        return INT_MAX;
+    if (d <= double(INT_MIN))
+        return INT_MIN;
+    return int(d);
+}
+
+} // namespace
+
+void SortedSupplyList::setExtendedSort(AssociateDirection direction, RowOrder rows,
+                                       ColOrder columns)
+{
+    m_direction = direction;
+    m_rowOrder = rows;
+    m_colOrder = columns;
+    m_sortType = SortByPosition;
+}
+
+int SortedSupplyList::compareItems(PowerSupply *a, PowerSupply *b) const
+{
+    if (!a || !b)
+        return 0;
+    switch (m_sortType) {
+    case SortByName:
+        return QString::compare(a->IDString(), b->IDString(), Qt::CaseSensitive);
+    case SortByIP: {
+        const quint32 ia = a->IP().toIPv4Address();
+        const quint32 ib = b->IP().toIPv4Address();
+        return ia < ib ? -1 : (ia > ib ? 1 : 0);
+    }
+    case SortBySerial:
+        return a->serialNumber() > b->serialNumber() ? 1 : -1;
+    case SortByPosition: {
+        double xa, ya, xb, yb;
+        a->location(xa, ya);
+        b->location(xb, yb);
+        double pa, pb, sa, sb;
+        if (m_direction == ColumnsThenRows) {
+            pa = xa;
+            pb = xb;
+            if (m_rowOrder == RightToLeft) {
+                pa = -pa;
+                pb = -pb;
+            }
+            sa = ya;
+            sb = yb;
+            if (m_colOrder == BottomToTop) {
+                sa = -sa;
+                sb = -sb;
+            }
+        } else {
+            pa = ya;
+            pb = yb;
+            if (m_colOrder == BottomToTop) {
+                pa = -pa;
+                pb = -pb;
+            }
+            sa = xa;
+            sb = xb;
+            if (m_rowOrder == RightToLeft) {
+                sa = -sa;
+                sb = -sb;
+            }
+        }
+        return pa == pb ? truncatedDifference(sa - sb) : truncatedDifference(pa - pb);
+    }
+    default:
+        return 0;
+    }
+}
+
+void SortedSupplyList::sort()
+{
+    QList<PowerSupply *> &v = *this;
+    const qsizetype n = v.size();
+    if (n < 2)
+        return;
+    auto siftDown = [&](qsizetype root, qsizetype end) {
+        while (2 * root + 1 < end) {
+            qsizetype child = 2 * root + 1;
+            if (child + 1 < end && compareItems(v[child], v[child + 1]) < 0)
+                ++child;
+            if (compareItems(v[root], v[child]) >= 0)
+                return;
+            v.swapItemsAt(root, child);
+            root = child;
+        }
+    };
+    for (qsizetype start = n / 2 - 1; start >= 0; --start)
+        siftDown(start, n);
+    for (qsizetype end = n - 1; end > 0; --end) {
+        v.swapItemsAt(0, end);
+        siftDown(0, end);
+    }
+}

@@ -1,0 +1,87 @@
+#include "ScaleDialogBase.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+ScaleDialogBase::ScaleDialogBase(QWidget *parent, const QString &name, bool modal,
+                                 Qt::WindowFlags fl)
+    : QDialog(parent, fl)
+{
+    setObjectName(name.isEmpty() ? QStringLiteral("ScaleDialogBase") : name);
+    setModal(modal);
+    setSizeGripEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("ScaleDialogBaseLayout"));
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->setSpacing(6);
+
+    auto *grid = new QGridLayout;
+    grid->setObjectName(QStringLiteral("layout1"));
+    grid->setSpacing(6);
+    textLabel1 = new QLabel(this);
+    textLabel1->setObjectName(QStringLiteral("textLabel1"));
+    grid->addWidget(textLabel1, 0, 0);
+    m_horizontalEdit = new QLineEdit(this);
+    m_horizontalEdit->setObjectName(QStringLiteral("m_horizontalEdit"));
+    m_horizontalEdit->setText(QStringLiteral("2"));
+    grid->addWidget(m_horizontalEdit, 0, 1);
+    textLabel2 = new QLabel(this);
+    textLabel2->setObjectName(QStringLiteral("textLabel2"));
+    grid->addWidget(textLabel2, 1, 0);
+    m_verticalEdit = new QLineEdit(this);
+    m_verticalEdit->setObjectName(QStringLiteral("m_verticalEdit"));
+    m_verticalEdit->setText(QStringLiteral("2"));
+    grid->addWidget(m_verticalEdit, 1, 1);
+    grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
+    layout->addLayout(grid);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setObjectName(QStringLiteral("Layout1"));
+    buttons->setSpacing(6);
+    buttons->addStretch();
+    buttonOk = new QPushButton(this);
+    buttonOk->setObjectName(QStringLiteral("buttonOk"));
+    buttonOk->setAutoDefault(true);
+    buttonOk->setDefault(true);
+    buttons->addWidget(buttonOk);
+    buttonCancel = new QPushButton(this);
+    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
+    buttonCancel->setAutoDefault(true);
+    buttons->addWidget(buttonCancel);
+    layout->addLayout(buttons);
+
+    languageChange();
+    resize(minimumSizeHint().expandedTo(QSize(265, 131)));
+
+    setTabOrder(m_horizontalEdit, m_verticalEdit);
+    setTabOrder(m_verticalEdit, buttonOk);
+    setTabOrder(buttonOk, buttonCancel);
+
+    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+ScaleDialogBase::~ScaleDialogBase() = default;
+
+void ScaleDialogBase::languageChange()
+{
+    setWindowTitle(tr("Scale Selection"));
+    textLabel1->setText(tr("Horiztonal Scale"));
+    textLabel2->setText(tr("Vertical Scale"));
+    buttonOk->setText(tr("&OK"));
+    buttonCancel->setText(tr("&Cancel"));
+}
+
+void ScaleDialogBase::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::LanguageChange)
+        languageChange();
+    QDialog::changeEvent(e);
+}

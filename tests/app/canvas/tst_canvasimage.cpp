@@ -1,0 +1,248 @@
+#include <QPainter>
+#include <QtTest>
+
+#include "Canvas.h"
+#include "CanvasImage.h"
+
+namespace {
+
+// Each pixel tells its own coordinates.
+QRgb code(int x, int y)
+{
+    return qRgb(x & 0xff, y & 0xff, ((x >> 8) << 4) | (y >> 8));
+}
+
+QImage coded(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, code(x, y));
+    return img;
+}
+
+QImage render(Canvas &canvas)
+{
+    QImage img(canvas.width(), canvas.height(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    canvas.render(&p, QRectF(0, 0, img.width(), img.height()),
+                  QRectF(0, 0, img.width(), img.height()));
+    return img;
+}
+
+// The map's placement: the frame at (30, 30).
+void place(CanvasImage &layer, int w, int h)
+{
+    layer.setX(30);
+    layer.setY(30);
+    layer.setSize(w, h);
+}
+
+} // namespace
+
+class TestCanvasImage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void freshLayerIsOneWhiteTile()
+    {
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        QCOMPARE(layer.objectName(), QStringLiteral("canvas image"));
+        QCOMPARE(layer.width(), 10);
+        QCOMPARE(layer.height(), 10);
+        QVERIFY(layer.solid());
+        QCOMPARE(layer.tiles().size(), 1);
+        QCOMPARE(layer.tiles().first()->rect(), QRect(0, 0, 10, 10));
+        QCOMPARE(layer.tiles().first()->zValue(), CanvasZ::ImageTile);
+        unsigned int rgb = 0;
+        QVERIFY(layer.colorAtPoint(5, 5, rgb));
+        QCOMPARE(rgb, 0xffffffffu);
+        // Moved before any resize, the tiles follow at once.
+        layer.setX(30);
+        layer.setY(30);
+        QCOMPARE(layer.tiles().first()->pos(), QPointF(30, 30));
+        QCOMPARE(layer.x(), 30.0);
+    }
+
+    void tilesCoverTheFrame_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("full");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<int>("corner");
+        QTest::newRow("720x480") << 720 << 480 << 15 << 3 << 5 << 1;
+        QTest::newRow("256x256") << 256 << 256 << 4 << 0 << 0 << 0;
+        QTest::newRow("100x50") << 100 << 50 << 0 << 0 << 0 << 1;
+        QTest::newRow("empty") << 0 << 0 << 0 << 0 << 0 << 0;
+    }
+    void tilesCoverTheFrame()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, full);
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        QFETCH(int, corner);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, w, h);
+        int counts[4] = {0, 0, 0, 0};
+        QRegion covered;
+        for (CanvasSubImage *tile : layer.tiles()) {
+            QVERIFY(tile->isVisible());
+            const bool narrow = tile->width() < 128, low = tile->height() < 128;
+            ++counts[(narrow ? 1 : 0) + (low ? 2 : 0)];
+            covered += tile->rect();
+        }
+        QCOMPARE(counts[0], full);
+        QCOMPARE(counts[1], right);
+        QCOMPARE(counts[2], bottom);
+        QCOMPARE(counts[3], corner);
+        QCOMPARE(covered, w > 0 ? QRegion(30, 30, w, h) : QRegion());
+        QCOMPARE(canvas.items().size(), layer.tiles().size());
+    }
+
+    void colorAtPoint_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<int>("vx");
+        QTest::addColumn<int>("vy");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("solid inside") << false << 10 << 10 << true;
+        QTest::newRow("solid far corner") << false << 720 << 480 << true;
+        QTest::newRow("solid left of frame") << false << -1 << 0 << false;
+        QTest::newRow("solid below frame") << false << 0 << 481 << false;
+        QTest::newRow("picture far corner") << true << 720 << 480 << false;
+        QTest::newRow("picture last pixel") << true << 719 << 479 << true;
+        QTest::newRow("picture left of frame") << true << -1 << 0 << false;
+    }
+    void colorAtPoint()
+    {
+        QFETCH(bool, picture);
+        QFETCH(int, vx);
+        QFETCH(int, vy);
+        QFETCH(bool, found);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, 720, 480);
+        layer.setColor(QColor(10, 20, 30));
+        if (picture)
+            layer.setImage(coded(720, 480));
+        unsigned int rgb = 0x12345678u;
+        QCOMPARE(layer.colorAtPoint(vx, vy, rgb), found);
+        if (!found)
+            QCOMPARE(rgb, 0x12345678u);
+        else
+            QCOMPARE(rgb, picture ? code(vx, vy) : qRgb(10, 20, 30));
+    }
+
+    void pictureIsSampledByNearestNeighbour_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QPoint>("video");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::newRow("twice as large") << QSize(1440, 960) << QPoint(10, 10) << QPoint(20, 20);
+        QTest::newRow("small picture") << QSize(100, 100) << QPoint(719, 479) << QPoint(99, 99);
+        QTest::newRow("wide picture") << QSize(1920, 480) << QPoint(11, 0) << QPoint(29, 0);
+    }
+    void pictureIsSampledByNearestNeighbour()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QPoint, video);
+        QFETCH(QPoint, pixel);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, 720, 480);
+        layer.setImage(coded(picture.width(), picture.height()));
+        unsigned int rgb = 0;
+        QVERIFY(layer.getScaledColor(video.x(), video.y(), rgb));
+        QCOMPARE(rgb, code(pixel.x(), pixel.y()));
+        // The painted tile shows the same pixel at the same place.
+        const QImage shown = render(canvas);
+        QCOMPARE(shown.pixel(30 + video.x(), 30 + video.y()), code(pixel.x(), pixel.y()));
+    }
+
+    void colourAndPictureSwitch()
+    {
+        Canvas canvas(300, 300);
+        CanvasImage layer(&canvas);
+        place(layer, 200, 150);
+        QImage picture(2, 1, QImage::Format_RGB32);
+        picture.setPixel(0, 0, qRgb(255, 0, 0));
+        picture.setPixel(1, 0, qRgb(0, 0, 255));
+        QVERIFY(layer.setImage(picture));
+        QImage shown = render(canvas);
+        QCOMPARE(shown.pixel(30, 30), qRgb(255, 0, 0));
+        QCOMPARE(shown.pixel(229, 179), qRgb(0, 0, 255));
+        QCOMPARE(shown.pixel(230, 100), qRgb(255, 255, 255)); // right of the frame
+        layer.removeImage();
+        QVERIFY(layer.setColor(Qt::black));
+        shown = render(canvas);
+        for (const QPoint &p : {QPoint(30, 30), QPoint(157, 157), QPoint(160, 170), QPoint(229, 179)})
+            QCOMPARE(shown.pixel(p), qRgb(0, 0, 0));
+        // The picture stays stored and comes back.
+        layer.setImage(layer.image());
+        shown = render(canvas);
+        QCOMPARE(shown.pixel(229, 179), qRgb(0, 0, 255));
+        // A colour change while the picture shows does not hide it.
+        layer.setColor(Qt::green);
+        QCOMPARE(render(canvas).pixel(30, 30), qRgb(255, 0, 0));
+    }
+
+    void imageIsACopyAndKeepsItsValues()
+    {
+        Canvas canvas(300, 300);
+        CanvasImage layer(&canvas);
+        place(layer, 4, 4);
+        QImage palette(4, 4, QImage::Format_Indexed8);
+        palette.setColorCount(2);
+        palette.setColor(0, qRgb(1, 2, 3));
+        palette.setColor(1, qRgb(200, 100, 50));
+        palette.fill(1);
+        layer.setImage(palette);
+        palette.fill(0);
+        unsigned int rgb = 0;
+        QVERIFY(layer.colorAtPoint(2, 2, rgb));
+        QCOMPARE(rgb, qRgb(200, 100, 50));
+    }
+
+    void hiddenAndMovedTiles()
+    {
+        Canvas canvas(300, 300);
+        CanvasImage layer(&canvas);
+        place(layer, 200, 150);
+        layer.setVisible(false);
+        for (CanvasSubImage *tile : layer.tiles())
+            QVERIFY(!tile->isVisible());
+        layer.setVisible(true);
+        layer.moveBy(5, 7);
+        QCOMPARE(layer.tiles().first()->pos(), QPointF(35, 37));
+        QCOMPARE(layer.x(), 30.0);
+    }
+
+    // Either order of teardown is clean (checked by AddressSanitizer).
+    void layerAndCanvasDieInEitherOrder()
+    {
+        {
+            auto canvas = std::make_unique<Canvas>(500, 500);
+            auto layer = std::make_unique<CanvasImage>(canvas.get());
+            place(*layer, 300, 300);
+            canvas.reset();
+            layer.reset();
+        }
+        {
+            Canvas canvas(500, 500);
+            auto layer = std::make_unique<CanvasImage>(&canvas);
+            place(*layer, 300, 300);
+            layer.reset();
+            QVERIFY(canvas.items().isEmpty());
+        }
+    }
+};
+
+QTEST_MAIN(TestCanvasImage)
+#include "tst_canvasimage.moc"
