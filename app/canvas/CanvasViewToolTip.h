@@ -6,19 +6,10 @@
 #include <QRect>
 #include <QString>
 
+#include "CanvasTipItem.h"
+
 class CanvasItem;
 class QGraphicsView;
-
-// What a canvas item shows when the pointer rests on it. Map items, node
-// squares and fixture slots implement it.
-class CanvasTipItem
-{
-public:
-    virtual ~CanvasTipItem();
-    virtual QString toolTip() const = 0;
-    // The longer text for the status bar; empty for none.
-    virtual QString statusTip() const { return QString(); }
-};
 
 // Tool tips for a canvas view: resting on a placed template of the map shows
 // the template's name and, through statusTipShown(), the supply's name and

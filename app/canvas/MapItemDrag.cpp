@@ -1,5 +1,9 @@
 #include "MapItemDrag.h"
 
+#include "MapItem.h"
+#include "PowerSupply.h"
+#include "TemplateItem.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -54,6 +58,24 @@ void MapItemDrag::addEntries(const QList<MapItemDragObject> &entries)
         return;
     for (const MapItemDragObject &e : entries)
         appendGroup(e);
+    storeData();
+}
+
+void MapItemDrag::addMapItems(const QList<MapItem *> &items)
+{
+    if (items.isEmpty())
+        return;
+    for (MapItem *item : items) {
+        PowerSupply *s = item ? item->supply() : nullptr;
+        TemplateItem *t = s ? s->templateItem() : nullptr;
+        if (!t)
+            continue;
+        MapItemDragObject e;
+        e.templateId = quint32(t->id());
+        s->location(e.x, e.y);
+        e.rotation = s->rotation();
+        appendGroup(e);
+    }
     storeData();
 }
 
