@@ -363,7 +363,13 @@ void CanvasContainer::paste()
         s->setLocation(e.x, e.y);
         // Decoded positions are finite and within int.
         m_view->setLastMousePosition(QPoint(int(e.x), int(e.y)));
-        s->setRotation(e.rotation);
+        // Into [0, 360): outside text may carry any finite angle, and our
+        // own six digits write 359.99999 as 360.
+        double rotation = std::fmod(e.rotation, 360.0);
+        if (rotation < 0.0)
+            rotation += 360.0;
+        s->setRotation(rotation);
+        s->updateSupplyXForm();
         s->sendUpdated();
     }
     m_view->setStickySelection(true);

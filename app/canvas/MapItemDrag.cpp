@@ -111,7 +111,7 @@ bool MapItemDrag::decode(const QByteArray &data, QList<MapItemDragObject> &list)
         if (!readCoordinate(pieces.at(i + 1), CoordinateLimit, e.x)
             || !readCoordinate(pieces.at(i + 2), CoordinateLimit, e.y))
             return false;
-        // Any finite rotation is taken; the supply wraps it into [0, 360).
+        // Any finite rotation is taken; a paste wraps it into [0, 360).
         if (!readCoordinate(pieces.at(i + 3), HUGE_VAL, e.rotation))
             return false;
         entries.append(e);
