@@ -430,6 +430,42 @@ private Q_SLOTS:
         QCOMPARE(out.pixel(135, 85), qRgb(105, 55, 77));
     }
 
+    void teardownInTheWindowsOrder()
+    {
+        // As the main window makes them: the canvas first, so its children
+        // go first, before the owners of the items on it.
+        w.reset();
+        auto *window = new QWidget;
+        auto *manager = new ContainerManager(window);
+        auto *canvas = new Canvas(window);
+        auto *view = new MapCanvasView(canvas, window);
+        auto *controller = new CanvasContainer(manager, canvas, view, window);
+        auto *templates = new TemplateContainer(manager, window);
+        auto *supplies = new SupplyContainer(manager, window);
+        auto *fixtures = new FixtureContainer(manager, window);
+        auto *regions = new RegionContainer(manager, window);
+        manager->setCanvasContainer(controller);
+        manager->setTemplateContainer(templates);
+        manager->setSupplyContainer(supplies);
+        manager->setFixtureContainer(fixtures);
+        manager->setRegionContainer(regions);
+        view->setSupplyContainer(supplies);
+        controller->setVideoSize(720, 480);
+        controller->setDisplayingGrid(true);
+        controller->installColourSampler();
+
+        FixtureItem *f = fixtures->createNewFixture();
+        f->setNodeCount(2);
+        f->setNodeLocation(1, 50, 0);
+        TemplateItem *t = templates->createNewTemplate();
+        t->insertOutput(1, 1);
+        t->insertFixture(1, 0, nullptr, nullptr);
+        t->setFixture(1, 0, f, DocumentCanvas::createSlotItem(templates->templateCanvas()));
+        controller->addMultipleTemplates(t, 4, 3, false, false);
+        QCOMPARE(supplies->allMapItems().size(), 12);
+        delete window; // sanitizers catch a double or late delete
+    }
+
     void toolTipOfAPlacedTemplate()
     {
         w->view->show();

@@ -273,6 +273,24 @@ private Q_SLOTS:
         QCOMPARE(answer, QRect(160, 180, 204, 104));
     }
 
+    void dragNearTheEdgeScrollsThePointIntoView()
+    {
+        w->place(w->makeTemplate(), 440, 340);
+        w->view->zoomIn();
+        w->view->horizontalScrollBar()->setValue(0);
+        w->view->verticalScrollBar()->setValue(0);
+        const QSize size = vp()->size();
+        const QPoint at(size.width() - 3, size.height() - 3);
+        const QPointF canvasPoint = w->view->mapToScene(at);
+        std::unique_ptr<QMimeData> md(textDrag(QStringLiteral("1a2b")));
+        dragMove(md.get(), at);
+        // The canvas point under the pointer now lies well inside the view.
+        const QPoint now = w->view->mapFromScene(canvasPoint);
+        QVERIFY2(now.x() < size.width() - 40 && now.y() < size.height() - 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(now.x()).arg(now.y())));
+        QVERIFY(w->view->horizontalScrollBar()->value() > 0);
+    }
+
     void dropAssociatesWithThePlacedTemplate()
     {
         TemplateItem *t = w->makeTemplate();
