@@ -57,6 +57,8 @@ bool isCleanUtf8(const QByteArray &data)
     return true;
 }
 
+// The value of the character reference whose digits start at i (after "&#"
+// and any "x"), or -1 when there is none; *end is set past its ';'.
 template <typename Char>
 qint64 charRefValue(const Char *p, qsizetype n, qsizetype i, bool hex, qsizetype *end)
 {
@@ -245,8 +247,9 @@ VellXmlInput::VellXmlInput(const QByteArray &data)
         return;
     }
 
+    // A UTF-8 byte order mark outweighs a declared encoding.
     const Declaration decl = declarationOf(detected ? data.mid(3) : data);
-    if (!decl.encoding.isEmpty() && !isUtf8Name(decl.encoding)) {
+    if (!detected && !decl.encoding.isEmpty() && !isUtf8Name(decl.encoding)) {
         QStringDecoder decoder(decl.encoding.constData());
         // A UTF-16 name over 8-bit bytes, or an unknown name: UTF-8.
         const QByteArray name = decl.encoding.toLower();
@@ -258,6 +261,7 @@ VellXmlInput::VellXmlInput(const QByteArray &data)
     }
 
     if (isCleanUtf8(data) && (!decl.present || decl.version == "1.0")
+        && (decl.encoding.isEmpty() || isUtf8Name(decl.encoding))
         && !(data.contains("&#") && hasBadCharRef(data))) {
         m_bytes = data;
         return;

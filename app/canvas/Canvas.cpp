@@ -2,6 +2,13 @@
 
 #include "CanvasItem.h"
 
+// Order -1 asks the scene index for its items unsorted, which is the order
+// they were added in: sorting by stacking order instead costs 30 times as
+// much and made every selection query on a large canvas slow.
+namespace {
+constexpr Qt::SortOrder Unsorted = Qt::SortOrder(-1);
+}
+
 Canvas::Canvas(QObject *parent) : QGraphicsScene(parent)
 {
 }
@@ -14,7 +21,7 @@ Canvas::Canvas(int width, int height, QObject *parent) : QGraphicsScene(parent)
 Canvas::~Canvas()
 {
     // The scene must not delete items that have owners of their own.
-    const QList<QGraphicsItem *> all = items();
+    const QList<QGraphicsItem *> all = items(Unsorted);
     for (QGraphicsItem *item : all) {
         if (dynamic_cast<CanvasItem *>(item))
             removeItem(item);
@@ -39,7 +46,7 @@ int Canvas::height() const
 CanvasItemList Canvas::allItems() const
 {
     CanvasItemList result;
-    const QList<QGraphicsItem *> all = items(Qt::AscendingOrder);
+    const QList<QGraphicsItem *> all = items(Unsorted);
     result.reserve(all.size());
     for (QGraphicsItem *item : all) {
         if (auto *canvasItem = dynamic_cast<CanvasItem *>(item))

@@ -28,7 +28,8 @@ public:
     int width() const;
     int height() const;
 
-    // Every CanvasItem on the canvas, hidden ones included, bottom to top.
+    // Every CanvasItem on the canvas, hidden ones included, in the order
+    // they were put on it.
     CanvasItemList allItems() const;
 };
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "CanvasItem.h"
+#include "DocumentCanvas.h"
 
 class Canvas;
 class CanvasImage;
@@ -32,8 +33,9 @@ private:
 // the colour under a point of the video frame, for painting the nodes.
 //
 // Video coordinates are canvas coordinates less the video offset (the
-// frame's corner on the canvas, 30 by 30 on the map).
-class CanvasImage : public QObject
+// frame's corner on the canvas, 30 by 30 on the map). It is the colour
+// sampler that the fixture drawing reads.
+class CanvasImage : public QObject, public ColourSampler
 {
     Q_OBJECT
 public:
@@ -64,7 +66,7 @@ public:
 
     // The colour at video point (vx, vy); the right and bottom edges count.
     // False (rgb untouched) outside the frame or where the picture has none.
-    bool colorAtPoint(int vx, int vy, unsigned int &rgb) const;
+    bool colorAtPoint(int vx, int vy, unsigned int &rgb) const override;
     bool getScaledColor(int vx, int vy, unsigned int &rgb) const;
 
     void createSubImages();

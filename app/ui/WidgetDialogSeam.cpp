@@ -2,7 +2,9 @@
 
 #include <QMessageBox>
 
+#include "RegionSelectionDialog.h"
 #include "ScaleDialog.h"
+#include "TemplateSelectionDialog.h"
 
 namespace {
 DialogSeam *g_installed = nullptr;
@@ -37,14 +39,20 @@ bool WidgetDialogSeam::getScale(QWidget *parent, double &horizontal, double &ver
     return true;
 }
 
-TemplateItem *WidgetDialogSeam::getTemplate(QWidget *, TemplateContainer *)
+TemplateItem *WidgetDialogSeam::getTemplate(QWidget *parent, TemplateContainer *library)
 {
-    return nullptr;
+    TemplateSelectionDialog dialog(library, parent, QStringLiteral("template dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.getSelectedTemplate();
 }
 
-RegionItem *WidgetDialogSeam::getRegion(QWidget *, RegionContainer *)
+RegionItem *WidgetDialogSeam::getRegion(QWidget *parent, RegionContainer *regions)
 {
-    return nullptr;
+    RegionSelectionDialog dialog(regions, parent, QStringLiteral("region dialog"), true);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    return dialog.getSelectedRegion();
 }
 
 void WidgetDialogSeam::warning(QWidget *parent, const QString &title, const QString &text)

@@ -240,10 +240,7 @@ void TestLegacyMap::savedAsCurrentLayout()
     VellMapModel m;
     QVERIFY(m.loadFromFile(dataPath(QStringLiteral("small-legacy.map"))));
     const QByteArray saved = saveBytes(m);
-    QVERIFY(saved.startsWith("<vellmap>\n <mapfileversion>2</mapfileversion>\n"));
-    QVERIFY(saved.contains("  <region>666</region>\n"));
-    QVERIFY(saved.contains("  <sn>1a</sn>\n"));
-    QVERIFY(saved.contains("  <uni>0</uni>\n"));
+    QCOMPARE(saved, readFile(dataPath(QStringLiteral("small-legacy-saved.vlp"))));
 
     VellMapModel back;
     QVERIFY2(loadBytes(back, saved), qPrintable(back.getLastError()));

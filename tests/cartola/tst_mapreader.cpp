@@ -372,6 +372,11 @@ void TestMapReader::toleratedInput_data()
                                       << QStringLiteral("B\u00fchne");
     QTest::newRow("utf-8 declared") << "<?xml version='1.0' encoding='UTF-8'?>" + head + "\xc3\xa9" + tail
                                     << QStringLiteral("\u00e9");
+    QTest::newRow("windows-1252 declared") << "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + head + "\x80" + tail
+                                           << QStringLiteral("\u20ac");
+    QTest::newRow("byte order mark outweighs declaration")
+        << "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head + "\xc3\xa9" + tail
+        << QStringLiteral("\u00e9");
     QTest::newRow("unknown encoding declared") << "<?xml version=\"1.0\" encoding=\"x-nothing\"?>" + head + "ok" + tail
                                                << QStringLiteral("ok");
     QTest::newRow("forbidden character references") << head + "a&#1;b&#xFFFE;c&#0;&#x110000;" + tail

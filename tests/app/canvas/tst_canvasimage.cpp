@@ -133,7 +133,9 @@ private Q_SLOTS:
         if (picture)
             layer.setImage(coded(720, 480));
         unsigned int rgb = 0x12345678u;
-        QCOMPARE(layer.colorAtPoint(vx, vy, rgb), found);
+        // Read as the fixture drawing reads it.
+        const ColourSampler &sampler = layer;
+        QCOMPARE(sampler.colorAtPoint(vx, vy, rgb), found);
         if (!found)
             QCOMPARE(rgb, 0x12345678u);
         else

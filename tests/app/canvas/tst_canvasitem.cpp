@@ -71,6 +71,24 @@ private Q_SLOTS:
         QCOMPARE(canvas.height(), 30);
     }
 
+    void allItemsInInsertionOrder()
+    {
+        Canvas canvas(100, 100);
+        CanvasRectangle a(&canvas);
+        a.setZValue(5);
+        auto b = std::make_unique<CanvasRectangle>(&canvas);
+        b->show();
+        CanvasLine c(&canvas);
+        c.setZValue(-1);
+        auto *plain = new QGraphicsRectItem(0, 0, 5, 5);
+        canvas.addItem(plain);
+        CanvasRectangle d(&canvas);
+        QCOMPARE(canvas.allItems(), (CanvasItemList{&a, b.get(), &c, &d}));
+        b.reset();
+        CanvasRectangle e(&canvas);
+        QCOMPARE(canvas.allItems(), (CanvasItemList{&a, &c, &d, &e}));
+    }
+
     void moveGoesThroughMoveBy()
     {
         struct Probe : CanvasRectangle {

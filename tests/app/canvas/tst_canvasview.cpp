@@ -1,3 +1,4 @@
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,6 +38,39 @@ public:
 
 protected:
     void rotateItem(CanvasItem *item, double degrees) override { turns.append({item, degrees}); }
+};
+
+// A selection that only knows the items it was given, as the map's knows
+// only the supplies' map items.
+class ListedSelection : public SelectedItems
+{
+public:
+    ListedSelection(Canvas *canvas, QObject *parent, CanvasItemList *listed)
+        : SelectedItems(canvas, parent), m_listed(listed)
+    {
+    }
+    CanvasItemList allItems() const override { return *m_listed; }
+
+private:
+    CanvasItemList *m_listed;
+};
+
+class ListedView : public CanvasView
+{
+public:
+    ListedView(Canvas *canvas, CanvasItemList *listed) : CanvasView(canvas), m_listed(listed)
+    {
+        resetSelectionObject();
+    }
+
+protected:
+    SelectedItems *createSelectionObject() override
+    {
+        return new ListedSelection(canvas(), this, m_listed);
+    }
+
+private:
+    CanvasItemList *m_listed;
 };
 
 QPointF pos(CanvasItem *item)
@@ -546,6 +580,35 @@ private Q_SLOTS:
         QCOMPARE(cy, 0.0);
         m_view->rotateSelection(0, 0, 90);
         QVERIFY(m_view->turns.isEmpty());
+    }
+
+    void subclassSelectionReplacesTheBaseOne()
+    {
+        Square *a = add(100, 100);
+        Square *b = add(200, 100);
+        CanvasItemList listed{b};
+        ListedView view(m_canvas.get(), &listed);
+        QVERIFY(dynamic_cast<ListedSelection *>(view.selection()));
+        QCOMPARE(view.findChildren<SelectedItems *>().size(), 1);
+        QCOMPARE(view.selection()->objectName(), QStringLiteral("selected items"));
+        QSignalSpy changed(&view, &CanvasView::selectionChanged);
+        view.selectAllItems();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!a->selected());
+        QVERIFY(b->selected());
+        QCOMPARE(view.selectedItems(), CanvasItemList{b});
+    }
+
+    void dragNearTheEdgeScrolls()
+    {
+        Square *a = add(100, 100);
+        QCOMPARE(m_view->horizontalScrollBar()->value(), 0);
+        press(105, 105);
+        const int edge = m_view->viewport()->width() - 5;
+        drag(edge, 105);
+        QVERIFY(m_view->horizontalScrollBar()->value() > 0);
+        QCOMPARE(pos(a), QPointF(edge - 5, 100));
+        release(edge, 105);
     }
 
     void mapGlobalPointGivesCanvasCoordinates()

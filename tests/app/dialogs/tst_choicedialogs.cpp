@@ -10,10 +10,16 @@
 #include <QtTest>
 #include <functional>
 
+#include "ContainerManager.h"
+#include "FixtureContainer.h"
 #include "MultiAddDialog.h"
-#include "RegionSelectionDialogBase.h"
+#include "RegionContainer.h"
+#include "RegionItem.h"
+#include "RegionSelectionDialog.h"
 #include "ScaleDialog.h"
-#include "TemplateSelectionDialogBase.h"
+#include "TemplateContainer.h"
+#include "TemplateItem.h"
+#include "TemplateSelectionDialog.h"
 #include "WidgetDialogSeam.h"
 #include "../support/ScriptedDialogSeam.h"
 
@@ -47,6 +53,39 @@ QList<QWidget *> tabOrder(QWidget *first, int n)
             break;
     }
     return order;
+}
+
+// The containers as the main window wires them.
+struct Document
+{
+    ContainerManager manager;
+    TemplateContainer *templates;
+    FixtureContainer *fixtures;
+    RegionContainer *regions;
+
+    Document()
+    {
+        templates = new TemplateContainer(&manager, &manager);
+        fixtures = new FixtureContainer(&manager, &manager);
+        regions = new RegionContainer(&manager, &manager, QString(), Qt::blue);
+        manager.setTemplateContainer(templates);
+        manager.setFixtureContainer(fixtures);
+        manager.setRegionContainer(regions);
+    }
+    TemplateItem *addTemplate(const QString &name)
+    {
+        TemplateItem *t = templates->createNewTemplate();
+        t->setName(name);
+        return t;
+    }
+};
+
+QStringList comboTexts(QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
 }
 
 } // namespace
@@ -298,6 +337,93 @@ private Q_SLOTS:
                                    DialogSeam::Buttons(buttons))),
                  answer);
         QCOMPARE(text, QStringLiteral("Really?"));
+    }
+
+    void templateSelectionListsByName()
+    {
+        Document d;
+        d.addTemplate(QStringLiteral("beta"));
+        TemplateItem *alpha = d.addTemplate(QStringLiteral("Alpha"));
+        d.addTemplate(QStringLiteral("gamma"));
+        TemplateSelectionDialog dialog(d.templates, nullptr, QStringLiteral("template dialog"), true);
+        QCOMPARE(dialog.objectName(), QStringLiteral("template dialog"));
+        QCOMPARE(comboTexts(dialog.m_templateCombo),
+                 (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+        QCOMPARE(dialog.getSelectedTemplate(), alpha);
+        dialog.m_templateCombo->setCurrentIndex(1);
+        QVERIFY(dialog.getSelectedTemplate());
+        QCOMPARE(dialog.getSelectedTemplate()->name(), QStringLiteral("beta"));
+    }
+
+    void selectionDialogsWithoutEntries()
+    {
+        Document d;
+        TemplateSelectionDialog none(d.templates);
+        QCOMPARE(none.m_templateCombo->count(), 0);
+        QCOMPARE(none.getSelectedTemplate(), nullptr);
+        TemplateSelectionDialog noLibrary(nullptr);
+        QCOMPARE(noLibrary.getSelectedTemplate(), nullptr);
+        d.regions->clear();
+        RegionSelectionDialog noRegions(d.regions);
+        QCOMPARE(noRegions.m_regionCombo->count(), 0);
+        QCOMPARE(noRegions.getSelectedRegion(), nullptr);
+    }
+
+    void regionSelectionKeepsListOrder()
+    {
+        Document d;
+        RegionItem *second = d.regions->createNewRegion();
+        second->setName(QStringLiteral("North"));
+        d.regions->createNewRegion();
+        QStringList names;
+        QList<RegionItem *> list;
+        d.regions->listRegions(names, list);
+        RegionSelectionDialog dialog(d.regions, nullptr, QStringLiteral("region dialog"), true);
+        QCOMPARE(comboTexts(dialog.m_regionCombo), names);
+        for (int i = 0; i < list.size(); ++i) {
+            dialog.m_regionCombo->setCurrentIndex(i);
+            QCOMPARE(dialog.getSelectedRegion(), list.at(i));
+        }
+    }
+
+    void seamRunsTheChoiceDialogs_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void seamRunsTheChoiceDialogs()
+    {
+        QFETCH(bool, ok);
+        Document d;
+        d.addTemplate(QStringLiteral("one"));
+        TemplateItem *two = d.addTemplate(QStringLiteral("two"));
+        RegionItem *north = d.regions->createNewRegion();
+        QWidget parent;
+        QStringList names;
+        auto answer = [&](int row) {
+            return [&, row](QWidget *w) {
+                auto *dialog = qobject_cast<QDialog *>(w);
+                QVERIFY(dialog);
+                names.append(dialog->objectName());
+                QCOMPARE(dialog->parentWidget(), &parent);
+                auto *combo = dialog->findChild<QComboBox *>();
+                QVERIFY(combo);
+                combo->setCurrentIndex(row);
+                dialog->findChild<QPushButton *>(ok ? QStringLiteral("buttonOk")
+                                                    : QStringLiteral("buttonCancel"))->click();
+            };
+        };
+        WidgetDialogSeam seam;
+        whenModal(answer(1));
+        QCOMPARE(seam.getTemplate(&parent, d.templates), ok ? two : nullptr);
+        QStringList regionNames;
+        QList<RegionItem *> regions;
+        d.regions->listRegions(regionNames, regions);
+        const int row = int(regions.indexOf(north));
+        whenModal(answer(row));
+        QCOMPARE(seam.getRegion(&parent, d.regions), ok ? north : nullptr);
+        QCOMPARE(names, (QStringList{QStringLiteral("template dialog"), QStringLiteral("region dialog")}));
     }
 
     void installedSeamAnswers()
