@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 ParluxSocket::ParluxSocket()
@@ -74,20 +75,26 @@ int ParluxSocket::readPacket(char *buf, int len, int *received, std::uint32_t *s
 {
     if (m_fd < 0 || !buf || len <= 0)
         return 0;
-    // poll rather than select: select is undefined for descriptors >= 1024.
-    pollfd readable;
-    readable.fd = m_fd;
-    readable.events = POLLIN;
-    readable.revents = 0;
-    if (::poll(&readable, 1, 1) <= 0 || !(readable.revents & POLLIN))
-        return 0;
     sockaddr_in from;
     std::memset(&from, 0, sizeof from);
     socklen_t fromLength = sizeof from;
-    // MSG_DONTWAIT: a datagram that fails its checksum can make a readable
-    // socket block in recvfrom.
-    const ssize_t got = ::recvfrom(m_fd, buf, size_t(len), MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr *>(&from), &fromLength);
+    // A queued datagram is taken at once; only an empty queue waits, at most
+    // 1 ms. MSG_DONTWAIT also keeps a datagram that fails its checksum from
+    // blocking a socket that looked readable. poll rather than select:
+    // select is undefined for descriptors >= 1024.
+    ssize_t got = ::recvfrom(m_fd, buf, size_t(len), MSG_DONTWAIT,
+                             reinterpret_cast<sockaddr *>(&from), &fromLength);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd readable;
+        readable.fd = m_fd;
+        readable.events = POLLIN;
+        readable.revents = 0;
+        if (::poll(&readable, 1, 1) <= 0 || !(readable.revents & POLLIN))
+            return 0;
+        fromLength = sizeof from;
+        got = ::recvfrom(m_fd, buf, size_t(len), MSG_DONTWAIT,
+                         reinterpret_cast<sockaddr *>(&from), &fromLength);
+    }
     if (got <= 0)
         return 0;
     if (received)

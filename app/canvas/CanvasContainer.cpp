@@ -6,6 +6,7 @@
 #include "MapItem.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "SupplyContainer.h"
 
 #include "CanvasImage.h"

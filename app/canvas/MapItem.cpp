@@ -4,6 +4,7 @@
 #include "CanvasContainer.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "TemplateItem.h"
 
 #include <QPainter>
@@ -38,7 +39,7 @@ int MapItem::rtti() const
 
 TemplateItem *MapItem::getTemplate() const
 {
-    return m_template;
+    return m_template.data();
 }
 
 void MapItem::setTemplate(TemplateItem *item)

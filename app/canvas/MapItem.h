@@ -2,6 +2,7 @@
 #define ZELM_MAPITEM_H
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include "CanvasItem.h"
@@ -72,7 +73,7 @@ private:
 
     CanvasContainer *m_container;
     PowerSupply *m_supply;
-    TemplateItem *m_template = nullptr;
+    QPointer<TemplateItem> m_template; // guarded: the library may remove it
     bool m_paintStructure = true;
     bool m_displayStructure = true;
     QColor m_structureColor = QColor(Qt::green).darker(200);

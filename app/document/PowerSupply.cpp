@@ -3,6 +3,7 @@
 #include "CanvasContainer.h"
 #include "Parluxkit.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "SupplyContainer.h"
 #include "SupplyMapItem.h"
 #include "TemplateContainer.h"

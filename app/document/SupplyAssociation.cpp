@@ -7,6 +7,7 @@
 #include "DialogSeam.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "TemplateItem.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,10 @@
 #include "Parluxkit.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "SupplyMapItem.h"
+#include "TemplateContainer.h"
+#include "TemplateItem.h"
 #include "VellMapModel.h"
 
 #include <QSet>
@@ -516,11 +519,31 @@ void SupplyContainer::removeTemplateReferences(TemplateItem *item)
 void SupplyContainer::removeRegionReferences(RegionItem *region)
 {
     RegionContainer *regions = regionContainer();
-    RegionItem *current = regions ? regions->currentRegion() : nullptr;
+    moveRegionReferences(region, regions ? regions->currentRegion() : nullptr);
+}
+
+void SupplyContainer::moveRegionReferences(RegionItem *region, RegionItem *replacement)
+{
+    if (!region)
+        return;
     const QList<PowerSupply *> list = m_supplies.values();
     for (PowerSupply *s : list) {
         if (s->region() == region)
-            s->setRegion(current);
+            s->setRegion(replacement);
+    }
+}
+
+void SupplyContainer::attachContainers()
+{
+    if (TemplateContainer *templates = templateContainer()) {
+        disconnect(templates, &TemplateContainer::templateAboutToBeRemoved, this, nullptr);
+        connect(templates, &TemplateContainer::templateAboutToBeRemoved, this,
+                &SupplyContainer::removeTemplateReferences);
+    }
+    if (RegionContainer *regions = regionContainer()) {
+        disconnect(regions, &RegionContainer::regionAboutToBeRemoved, this, nullptr);
+        connect(regions, &RegionContainer::regionAboutToBeRemoved, this,
+                &SupplyContainer::moveRegionReferences);
     }
 }
 

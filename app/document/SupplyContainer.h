@@ -66,8 +66,14 @@ public:
     void setGridSize(double size);
     void setDisplayMapItemStructure(bool on);
     void setPaintMapItemStructure(bool on);
+    // Follows the template library and the regions: connects their
+    // announcements of removals to the two operations below. Call once the
+    // manager holds both containers.
+    void attachContainers();
     void removeTemplateReferences(TemplateItem *item);
     void removeRegionReferences(RegionItem *region);
+    // Every supply in region goes to replacement (null: no region).
+    void moveRegionReferences(RegionItem *region, RegionItem *replacement);
 
     QColor selectionColor() const { return m_selectionColor; }
     void setSelectionColor(const QColor &color) { m_selectionColor = color; }

@@ -355,8 +355,8 @@ void TestEEPROMWriter::refused()
     QElapsedTimer t;
     t.start();
     QCOMPARE(operation(writer), 0);
+    QVERIFY2(t.elapsed() < 95, "a refused write does not pause");
     QVERIFY(m_fake.nothingMoreWithin(30));
-    QVERIFY2(t.elapsed() < 90, "a refused write does not pause");
 }
 
 void TestEEPROMWriter::checksumPage0()

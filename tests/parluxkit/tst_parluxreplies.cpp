@@ -306,12 +306,15 @@ void TestParluxReplies::drainOrder()
     inject(blinkScanReply(Named, 5));
     inject(portsReply(Named, {{1, 1}}), OtherAddress);
     inject(blinkScanReply(Named, 6));
+    QSignalSpy spy(m_parlux, &Parlux::signalBlinkScanResponse); // usable with these signals
     int seenAtFirst = -1;
     auto c = connect(m_parlux, &Parlux::signalZRScanResponse, this,
                      [&] { seenAtFirst = int(m_recorder->events.size()); });
     m_parlux->checkSocket();
     disconnect(c);
     QCOMPARE(seenAtFirst, 1);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(1).value<unsigned long>(), 6ul);
     QCOMPARE(m_recorder->events,
              QStringList({QStringLiteral("zr ip=%1 1 2").arg(NamedText),
                           QStringLiteral("blink ip=%1 sn=00000005").arg(NamedText),

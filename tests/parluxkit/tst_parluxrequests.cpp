@@ -85,6 +85,7 @@ void TestParluxRequests::init()
 
 void TestParluxRequests::header()
 {
+    QCOMPARE(Parlux::getVersion(), QStringLiteral("1.8.0"));
     unsigned char buf[12];
     Parlux::createHeader(buf, 0x0201, 0x0A010203);
     QCOMPARE(QByteArray(reinterpret_cast<char *>(buf), 12), hex("04 01 dc 4a 01 00 01 02 03 02 01 0a"));

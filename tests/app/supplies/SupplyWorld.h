@@ -12,12 +12,16 @@
 #include "CanvasView.h"
 #include "ContainerManager.h"
 #include "FakeSupply.h"
+#include "FixtureContainer.h"
+#include "FixtureItem.h"
 #include "MapItem.h"
 #include "Parluxkit.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
+#include "RegionItem.h"
 #include "SupplyContainer.h"
 #include "TemplateContainer.h"
+#include "TemplateCanvasItem.h"
 #include "TemplateItem.h"
 
 #include <memory>
@@ -35,6 +39,8 @@ struct SupplyWorld
     {
         fakeStarted = fake.start(6038);
         regions = new RegionContainer(&manager, nullptr, QStringLiteral("regions"), Qt::blue);
+        fixtures = new FixtureContainer(&manager, nullptr, QStringLiteral("fixtures"));
+        manager.setFixtureContainer(fixtures);
         templates = new TemplateContainer(&manager, nullptr, QStringLiteral("templates"));
         manager.setRegionContainer(regions);
         manager.setTemplateContainer(templates);
@@ -46,6 +52,7 @@ struct SupplyWorld
         }
         registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
         manager.setSupplyContainer(registry);
+        registry->attachContainers();
         // The constructor's discover broadcast tells the fake the library's port.
         if (fake.waitForDatagrams(1, 2000))
             clientPort = fake.clientPort();
@@ -58,6 +65,7 @@ struct SupplyWorld
         delete view;
         delete canvas;
         delete templates;
+        delete fixtures;
         delete regions;
     }
 
@@ -92,6 +100,22 @@ struct SupplyWorld
         return templates->createNewTemplate();
     }
 
+    // A template whose bounding rectangle runs from (0, 0) to (w, h): one
+    // fixture with nodes at the two corners.
+    TemplateItem *makeSizedTemplate(int w, int h)
+    {
+        FixtureItem *f = fixtures->createNewFixture();
+        f->setNodeCount(2);
+        f->setNodeLocation(0, 0, 0);
+        f->setNodeLocation(1, w - 10, h - 10);
+        TemplateItem *t = templates->createNewTemplate();
+        t->insertOutput(1, 1);
+        t->insertFixture(1, 0, nullptr, nullptr);
+        t->setFixture(1, 0, f, new TemplateCanvasItem(templates->templateCanvas()));
+        t->setFixtureLocation(0, 0, 1, 0);
+        return t;
+    }
+
     // A placeholder placed with t at (x, y).
     PowerSupply *place(TemplateItem *t, double x, double y)
     {
@@ -106,6 +130,7 @@ struct SupplyWorld
     quint16 clientPort = 0;
     ContainerManager manager;
     RegionContainer *regions = nullptr;
+    FixtureContainer *fixtures = nullptr;
     TemplateContainer *templates = nullptr;
     Canvas *canvas = nullptr;
     CanvasView *view = nullptr;

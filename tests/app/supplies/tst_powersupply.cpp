@@ -407,6 +407,46 @@ private Q_SLOTS:
         QVERIFY(!s->mapItem());
     }
 
+    // The item's signed size follows the turned template.
+    void mapItemSize_data()
+    {
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("wider"); // after the template grew to 200 by 50
+        QTest::newRow("0") << 0.0 << QSize(102, 52) << QSize(202, 52);
+        QTest::newRow("90") << 90.0 << QSize(-52, 102) << QSize(-52, 202);
+        QTest::newRow("180") << 180.0 << QSize(-102, -52) << QSize(-202, -52);
+        QTest::newRow("270") << 270.0 << QSize(52, -102) << QSize(52, -202);
+    }
+    void mapItemSize()
+    {
+        QFETCH(double, rotation);
+        QFETCH(QSize, size);
+        QFETCH(QSize, wider);
+        SupplyWorld w;
+        TemplateItem *t = w.makeSizedTemplate(100, 50);
+        QRect r;
+        QVERIFY(t->getBoundingRect(r, 10.0));
+        QCOMPARE(r.right() - r.left(), 100);
+        QCOMPARE(r.bottom() - r.top(), 50);
+        PowerSupply *s = w.place(t, 200, 100);
+        s->setRotation(rotation);
+        QCOMPARE(s->mapItem()->size(), size);
+        QCOMPARE(s->mapItem()->toolTip(), t->name());
+        s->setIDString(QStringLiteral("North wall"));
+        s->setIP(QHostAddress(QStringLiteral("10.1.2.3")));
+        QCOMPARE(s->mapItem()->statusTip(), QStringLiteral("North wall (10.1.2.3)"));
+        // The map's bounding rectangle has its far edges at position plus size.
+        const QRect m = w.registry->getMapBoundingRect();
+        QCOMPARE(m.right() - m.left(), qAbs(size.width()));
+        QCOMPARE(m.bottom() - m.top(), qAbs(size.height()));
+        QCOMPARE(m.left(), size.width() < 0 ? 200 + size.width() : 200);
+
+        // A change of the template resizes the item.
+        t->fixture(1, 0)->setNodeLocation(1, 190, 40);
+        QCOMPARE(s->mapItem()->size(), wider);
+    }
+
     void selectionLightsItem()
     {
         SupplyWorld w;

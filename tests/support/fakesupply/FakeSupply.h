@@ -27,6 +27,18 @@ class QSocketNotifier;
 //
 // It works from the event loop (socket notifiers) and also synchronously:
 // waitForDatagrams() reads the sockets itself, without running the loop.
+//
+//   FakeSupply fake;
+//   QVERIFY(fake.start());                        // 0.0.0.0:6038
+//   FakeSupply::SupplyProfile s;
+//   s.address = 0x7F000002;                       // 127.0.0.2
+//   s.serial = 0x1234;
+//   s.ports = {{1, 1, {0x10, 0x11}, {}}, {2, 3, {}, {170}}};
+//   fake.addSupply(s);                            // discovery, ports, blink scans
+//   fake.addReply(0x0105, s.address, FakeSupplyReplies::valueReply(s.address, 7, 42));
+//   ... the code under test broadcasts a discover request ...
+//   QVERIFY(fake.waitForDatagrams(1, 2000));
+//   QCOMPARE(fake.datagrams().first().type(), 0x0001);
 class FakeSupply : public QObject
 {
     Q_OBJECT
