@@ -30,8 +30,8 @@
 namespace {
 
 constexpr int Port = 6038;
-constexpr int Sends = 100000;
-constexpr int Rounds = 5;
+constexpr int Sends = 10000;
+constexpr int Rounds = 30; // short alternating rounds, best of each: robust to a loaded host
 constexpr int Burst = 4000;
 
 // A socket set up as the library sets up its own.

@@ -66,6 +66,11 @@ int ParluxSocket::sendPacket(const char *ip, const char *buf, int len)
     return sendTo(address, buf, len);
 }
 
+int ParluxSocket::sendPacketTo(std::uint32_t address, const char *buf, int len)
+{
+    return sendTo(htonl(address), buf, len);
+}
+
 int ParluxSocket::readPacket(char *buf, int len)
 {
     return readPacket(buf, len, nullptr, nullptr);

@@ -18,6 +18,10 @@ public:
     int sendPacket(const char *ip, const char *buf, int len);
     int readPacket(char *buf, int len);
 
+    // As sendPacket, to an address already parsed: a number, first octet
+    // most significant.
+    int sendPacketTo(std::uint32_t address, const char *buf, int len);
+
     // As readPacket, also giving the received length (at most len) and the
     // sender's IPv4 address as a number (first octet most significant).
     int readPacket(char *buf, int len, int *received, std::uint32_t *source);

@@ -160,9 +160,10 @@ void Parlux::restartPoll()
         m_timer->start(PollIntervalMs);
 }
 
-int Parlux::sendRequest(const char *ip, const unsigned char *buf, int len)
+int Parlux::sendRequest(unsigned int address, const unsigned char *buf, int len)
 {
-    return m_socket ? m_socket->sendPacket(ip, reinterpret_cast<const char *>(buf), len) : 0;
+    // The address text was parsed once already, by the caller.
+    return m_socket ? m_socket->sendPacketTo(address, reinterpret_cast<const char *>(buf), len) : 0;
 }
 
 int Parlux::sendBroadcast(const unsigned char *buf, int len)
@@ -210,7 +211,7 @@ int Parlux::sendDiscoverPorts(const char *ip)
     unsigned char buf[16];
     quint32 target;
     const int len = targetOnly(ip, Type::DiscoverPorts, buf, &target);
-    return len ? sendRequest(ip, buf, len) : 0;
+    return len ? sendRequest(target, buf, len) : 0;
 }
 
 int Parlux::sendBlinkScan(const char *ip)
@@ -218,7 +219,7 @@ int Parlux::sendBlinkScan(const char *ip)
     unsigned char buf[16];
     quint32 target;
     const int len = targetOnly(ip, Type::BlinkScan, buf, &target);
-    return len ? sendRequest(ip, buf, len) : 0;
+    return len ? sendRequest(target, buf, len) : 0;
 }
 
 int Parlux::sendBlinkScan2(const char *ip)
@@ -226,7 +227,7 @@ int Parlux::sendBlinkScan2(const char *ip)
     unsigned char buf[16];
     quint32 target;
     const int len = targetOnly(ip, Type::BlinkScan2, buf, &target);
-    return len ? sendRequest(ip, buf, len) : 0;
+    return len ? sendRequest(target, buf, len) : 0;
 }
 
 int Parlux::sendSetIP(const char *mac, const char *newIP)
@@ -244,18 +245,20 @@ int Parlux::sendSetIP(const char *mac, const char *newIP)
 
 int Parlux::sendSetUniverse(const char *ip, unsigned long universe)
 {
-    if (!parseAddress(ip, nullptr))
+    quint32 target;
+    if (!parseAddress(ip, &target))
         return 0;
     unsigned char buf[20] = {};
     createHeader(buf, Type::SetUniverse, 0);
     put32(buf + 12, AddressGuardWord);
     put32(buf + 16, quint32(universe));
-    return sendRequest(ip, buf, 20);
+    return sendRequest(target, buf, 20);
 }
 
 int Parlux::sendSetID(const char *ip, const char *text)
 {
-    if (!text || !parseAddress(ip, nullptr))
+    quint32 target;
+    if (!text || !parseAddress(ip, &target))
         return 0;
     // The field holds 32 bytes: a longer text is cut to 31 characters so
     // that its terminator stays inside the field.
@@ -264,7 +267,7 @@ int Parlux::sendSetID(const char *ip, const char *text)
     createHeader(buf, Type::SetID, 0);
     put32(buf + 12, AddressGuardWord);
     std::memcpy(buf + 16, text, size_t(n));
-    return sendRequest(ip, buf, n + 17);
+    return sendRequest(target, buf, n + 17);
 }
 
 int Parlux::sendSetMAC(const char *mac, unsigned long value)
@@ -303,7 +306,7 @@ int Parlux::sendBlinkEERead(const char *ip, unsigned long serial, unsigned char 
     createHeader(buf, Type::BlinkEERead, target);
     put32(buf + 12, quint32(serial));
     put16(buf + 16, address);
-    return sendRequest(ip, buf, 20);
+    return sendRequest(target, buf, 20);
 }
 
 int Parlux::sendSetValue(const char *ip, unsigned short key, unsigned long value)
@@ -315,7 +318,7 @@ int Parlux::sendSetValue(const char *ip, unsigned short key, unsigned long value
     createHeader(buf, Type::SetValue, target);
     put16(buf + 12, key);
     put32(buf + 16, quint32(value));
-    return sendRequest(ip, buf, 20);
+    return sendRequest(target, buf, 20);
 }
 
 int Parlux::sendDMXTimerSync()
@@ -394,11 +397,12 @@ int Parlux::sendDMXFrame(const char *ip, unsigned char startCode, unsigned short
 int Parlux::sendDMXFrame(const char *ip, unsigned long word32, unsigned char startCode,
                          unsigned short word, const unsigned char *data, int n)
 {
-    if (!parseAddress(ip, nullptr))
+    quint32 target;
+    if (!parseAddress(ip, &target))
         return 0;
     unsigned char buf[RequestBufferSize];
     const int len = buildDMX(buf, quint32(word32), startCode, word, data, n);
-    return len ? sendRequest(ip, buf, len) : 0;
+    return len ? sendRequest(target, buf, len) : 0;
 }
 
 int Parlux::sendDMXFrame(unsigned long word32, unsigned char startCode, unsigned short word,
@@ -419,57 +423,62 @@ int Parlux::sendDMXFrame(int socket, unsigned char startCode, unsigned short wor
 
 int Parlux::sendDMXFrame(const char *ip, unsigned char port, const unsigned char *data, int n)
 {
-    if (!parseAddress(ip, nullptr) || !dataFits(data, n, MaxPortDMXData))
+    quint32 target;
+    if (!parseAddress(ip, &target) || !dataFits(data, n, MaxPortDMXData))
         return 0;
     unsigned char buf[RequestBufferSize];
     const int head = buildPortDMX(buf, port, 0);
     if (n > 0)
         std::memcpy(buf + head, data, size_t(n));
-    return sendRequest(ip, buf, head + n);
+    return sendRequest(target, buf, head + n);
 }
 
 int Parlux::sendDMXFrame(const char *ip, unsigned char port, const unsigned char *serial,
                          const unsigned char *four)
 {
-    if (!serial || !four || !parseAddress(ip, nullptr))
+    quint32 target;
+    if (!serial || !four || !parseAddress(ip, &target))
         return 0;
     unsigned char buf[30];
     buildPortDMX(buf, port, 1);
     putReversedSerial(buf + 20, serial);
     std::memcpy(buf + 26, four, 4);
-    return sendRequest(ip, buf, 30);
+    return sendRequest(target, buf, 30);
 }
 
 int Parlux::sendDMXFrame(const char *ip, unsigned char port, const unsigned char *serial,
                          unsigned int value)
 {
-    if (!serial || !parseAddress(ip, nullptr))
+    quint32 target;
+    if (!serial || !parseAddress(ip, &target))
         return 0;
     unsigned char buf[30];
     buildPortDMX(buf, port, 2);
     putReversedSerial(buf + 20, serial);
     put16(buf + 26, quint16(value));
-    return sendRequest(ip, buf, 28);
+    return sendRequest(target, buf, 28);
 }
 
 int Parlux::sendXGRefresh(const char *ip, unsigned char port)
 {
-    if (!parseAddress(ip, nullptr))
+    quint32 target;
+    if (!parseAddress(ip, &target))
         return 0;
     unsigned char buf[30];
     const int len = buildPortDMX(buf, port, 3);
-    return sendRequest(ip, buf, len);
+    return sendRequest(target, buf, len);
 }
 
 int Parlux::sendPortOut(const char *ip, unsigned long word32, unsigned char port,
                         unsigned int first, unsigned int n, unsigned int second,
                         const unsigned char *data)
 {
-    if (!parseAddress(ip, nullptr))
+    quint32 target;
+    if (!parseAddress(ip, &target))
         return 0;
     unsigned char buf[RequestBufferSize];
     const int len = buildPortOut(buf, quint32(word32), port, first, n, second, data);
-    return len ? sendRequest(ip, buf, len) : 0;
+    return len ? sendRequest(target, buf, len) : 0;
 }
 
 int Parlux::sendPortOut(unsigned long word32, unsigned char port, unsigned int first,
@@ -651,7 +660,7 @@ int Parlux::getValue(const char *ip, unsigned short key, unsigned long *value)
     unsigned char request[16] = {};
     createHeader(request, Type::GetValue, 0);
     put16(request + 12, key);
-    if (!parseAddress(ip, &supply) || !sendRequest(ip, request, 16)) {
+    if (!parseAddress(ip, &supply) || !sendRequest(supply, request, 16)) {
         restartPoll();
         return 0;
     }
@@ -686,7 +695,7 @@ int Parlux::getBlinkEERead(const char *ip, unsigned long serial, unsigned char a
     createHeader(request, Type::BlinkEERead, 0);
     put32(request + 12, quint32(serial));
     put16(request + 16, address);
-    if (!parseAddress(ip, &supply) || !sendRequest(ip, request, 20)) {
+    if (!parseAddress(ip, &supply) || !sendRequest(supply, request, 20)) {
         restartPoll();
         return 0;
     }

@@ -113,7 +113,7 @@ signals:
 
 private:
     void handleDatagram(const unsigned char *data, int len);
-    int sendRequest(const char *ip, const unsigned char *buf, int len);
+    int sendRequest(unsigned int address, const unsigned char *buf, int len);
     int sendBroadcast(const unsigned char *buf, int len);
     int sendOnDescriptor(int socket, const unsigned char *buf, int len);
     void restartPoll();

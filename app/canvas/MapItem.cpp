@@ -75,6 +75,8 @@ void MapItem::refreshSize()
     const int W = right != 0 ? right : left;
     const int H = top != 0 ? top : bottom;
     setSize(W >= 0 ? W + 2 : W - 2, H >= 0 ? H + 2 : H - 2);
+    // The supply's transforms carry the rotation as well as the place.
+    m_supply->updateSupplyXForm();
     update();
 }
 

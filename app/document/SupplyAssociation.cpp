@@ -39,22 +39,19 @@ bool SupplyContainer::associate(unsigned long from, unsigned long to)
 
     // All real supplies placed with one supply template share one protocol
     // version.
-    QStringList names;
-    SortedSupplyList placed;
-    placed.setSort(SortNone);
-    listSupplies(names, placed, FilterOnMap);
     const quint32 templateId = quint32(a->templateItem()->id());
-    for (PowerSupply *s : placed) {
-        if (s == a || !s->inWorld() || !s->templateItem())
-            continue;
-        if (quint32(s->templateItem()->id()) == templateId
-            && s->protocolVersion() != b->protocolVersion()) {
-            DialogSeam::current()->critical(
-                nullptr, tr("Associate Error"),
-                tr("Unable to associate with a template that is associated\n"
-                   "with a supply of a different version"));
-            return false;
-        }
+    bool conflict = false;
+    m_supplies.forEach([&](quint32, PowerSupply *s) {
+        if (s != a && s->inWorld() && s->inMap() && s->templateItem()->id() == templateId
+            && s->protocolVersion() != b->protocolVersion())
+            conflict = true;
+    });
+    if (conflict) {
+        DialogSeam::current()->critical(
+            nullptr, tr("Associate Error"),
+            tr("Unable to associate with a template that is associated\n"
+               "with a supply of a different version"));
+        return false;
     }
 
     unassociate(b);

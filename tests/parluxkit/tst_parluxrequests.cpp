@@ -62,6 +62,7 @@ private slots:
     void descriptorFrames();
     void descriptorFailures_data();
     void descriptorFailures();
+    void socketWrapper();
     void withoutSocket();
 
 private:
@@ -463,6 +464,35 @@ void TestParluxRequests::descriptorFailures()
     if (extra >= 0)
         ::close(extra);
     QVERIFY(m_fake.nothingMoreWithin(20));
+}
+
+void TestParluxRequests::socketWrapper()
+{
+    ParluxSocket socket;
+    QVERIFY(socket.descriptor() >= 0);
+    const QByteArray d = head(0x0104) + zeros(4);
+    // The broadcast address is not a unicast destination.
+    QCOMPARE(socket.sendPacket("255.255.255.255", d.constData(), int(d.size())), 0);
+    QCOMPARE(socket.sendPacket(Supply, nullptr, 4), 0);
+    QCOMPARE(socket.sendBroadcastPacket(d.constData(), -1), 0);
+    QCOMPARE(socket.sendBroadcastPacket(d.constData(), int(d.size())), 1);
+    QVERIFY(m_fake.waitForDatagrams(1));
+    QVERIFY(m_fake.datagrams().constFirst().isBroadcast());
+    QCOMPARE(m_fake.datagrams().constFirst().data, d);
+
+    // A datagram longer than the buffer is cut to it; the rest is lost.
+    const QByteArray reply = pattern(100, 1);
+    QVERIFY(m_fake.send(reply, QHostAddress(QHostAddress::LocalHost), m_fake.clientPort(),
+                        QHostAddress(QString::fromLatin1(Supply))));
+    char buf[10] = {};
+    int received = 0;
+    std::uint32_t source = 0;
+    QCOMPARE(socket.readPacket(buf, 10, &received, &source), 1);
+    QCOMPARE(received, 10);
+    QCOMPARE(source, 0x7F000002u);
+    QCOMPARE(QByteArray(buf, 10), reply.left(10));
+    QCOMPARE(socket.readPacket(buf, 10), 0);
+    QCOMPARE(socket.readPacket(nullptr, 10), 0);
 }
 
 void TestParluxRequests::withoutSocket()

@@ -369,7 +369,7 @@ private Q_SLOTS:
     void placement()
     {
         SupplyWorld w;
-        TemplateItem *t = w.makeTemplate();
+        TemplateItem *t = w.makeSizedTemplate(100, 50);
         PowerSupply *s = w.registry->createNewSupply();
         QVERIFY(s->setTemplate(t));
         QVERIFY(s->inMap());
@@ -389,8 +389,10 @@ private Q_SLOTS:
         // The transforms follow the item: location, then the rotation; the
         // image one in video-frame units.
         s->setRotation(90);
-        s->mapItem()->moveBy(0.5, 0);
         QTransform st, it;
+        s->supplyXForm(st);
+        QCOMPARE(st.map(QPointF(10, 0)), QPointF(130, 90));
+        s->mapItem()->moveBy(0.5, 0);
         s->supplyXForm(st);
         s->imageXForm(it);
         QCOMPARE(st.map(QPointF(10, 0)), QPointF(130.5, 90));

@@ -79,10 +79,10 @@ bool parseMac(const QString &text, QByteArray *mac)
 }
 
 // ip=..,sn=..,proto=..,uni=..,ver=..,id=..,mac=..,ports=..
-bool parseSupply(const QString &spec, FakeSupply::SupplyProfile *s, QString *error)
+bool parseSupply(const QString &description, FakeSupply::SupplyProfile *s, QString *error)
 {
     QString ports;
-    for (const QString &field : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &field : description.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const int eq = field.indexOf(QLatin1Char('='));
         const QString key = field.left(eq);
         const QString value = eq < 0 ? QString() : field.mid(eq + 1);
@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Poses as supplies on UDP port 6038 (inside a private network namespace only).\n"
-        "SPEC: ip=A,sn=N,proto=1|2,uni=N,ver=TEXT,id=TEXT,mac=AA:BB:CC:DD:EE:FF,ports=PORTS\n"
+        "SUPPLY: ip=A,sn=N,proto=1|2,uni=N,ver=TEXT,id=TEXT,mac=AA:BB:CC:DD:EE:FF,ports=PORTS\n"
         "PORTS: NUM:TYPE:COUNT joined by '+' (type 3: one fixture of COUNT nodes;\n"
         "       else COUNT fixtures). EEPROM reads are answered with the low byte\n"
         "       of the EEPROM address."));
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
                                         QStringLiteral("port"), QStringLiteral("6038"));
     const QCommandLineOption supplyOption(QStringLiteral("supply"),
                                           QStringLiteral("One supply (repeatable)."),
-                                          QStringLiteral("spec"));
+                                          QStringLiteral("supply"));
     const QCommandLineOption countOption(QStringLiteral("count"),
                                          QStringLiteral("N supplies at 127.0.0.2 upwards."),
                                          QStringLiteral("n"), QStringLiteral("0"));
@@ -172,9 +172,9 @@ int main(int argc, char **argv)
 
     QList<FakeSupply::SupplyProfile> supplies;
     QString error;
-    for (const QString &spec : parser.values(supplyOption)) {
+    for (const QString &description : parser.values(supplyOption)) {
         FakeSupply::SupplyProfile s;
-        if (!parseSupply(spec, &s, &error)) {
+        if (!parseSupply(description, &s, &error)) {
             std::fprintf(stderr, "fakesupply: %s\n", qPrintable(error));
             return 2;
         }
