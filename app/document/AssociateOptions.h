@@ -11,14 +11,19 @@ enum FilterType {
     FilterInWorld = 4
 };
 
-// The order of a SortedSupplyList.
+// The order of a SortedSupplyList. The document's sorted lists share the
+// type and define it the same way: whichever header comes first defines it.
+#ifndef ZELM_SORTTYPE_DEFINED
+#define ZELM_SORTTYPE_DEFINED
 enum SortType {
     SortByName = 0,
     SortByIP = 1,
     SortBySerial = 2,
     SortNone = 3,
+    Unsorted = SortNone,
     SortByPosition = 4
 };
+#endif
 
 // The options of smart association; the values are the indices of the
 // smart associate dialog's choices.
