@@ -3,8 +3,7 @@
 
 #include <QString>
 
-// What a canvas item shows when the pointer rests on it. Map items, node
-// squares and fixture slots implement it.
+// What a canvas item shows when the pointer rests on it (map items).
 class CanvasTipItem
 {
 public:

@@ -9,6 +9,8 @@
 
 #include "CanvasItem.h"
 #include "CanvasItemTypes.h"
+#include "FixtureCanvasItem.h"
+#include "TemplateCanvasItem.h"
 
 CanvasTipItem::~CanvasTipItem() = default;
 
@@ -47,14 +49,21 @@ bool CanvasViewToolTip::tipFor(const QPoint &canvasPoint, QString &tip, QString 
     if (rtti != CanvasRtti::MapItem && rtti != CanvasRtti::FixtureCanvasItem
         && rtti != CanvasRtti::TemplateCanvasItem)
         return false;
-    auto *source = dynamic_cast<CanvasTipItem *>(item);
-    if (!source)
+    // Only the map's items carry a status text.
+    status.clear();
+    if (auto *source = dynamic_cast<CanvasTipItem *>(item)) {
+        tip = source->toolTip();
+        if (rtti == CanvasRtti::MapItem)
+            status = source->statusTip();
+    } else if (auto *square = dynamic_cast<FixtureCanvasItem *>(item)) {
+        tip = square->toolTip();
+    } else if (auto *slot = dynamic_cast<TemplateCanvasItem *>(item)) {
+        tip = slot->toolTip();
+    } else {
         return false;
-    tip = source->toolTip();
+    }
     if (tip.isEmpty())
         return false;
-    // Only the map's items carry a status text.
-    status = rtti == CanvasRtti::MapItem ? source->statusTip() : QString();
 
     // The item's area: from its truncated position over its signed size,
     // normalised, so items turned by 90, 180 or 270 degrees (negative

@@ -8,6 +8,10 @@
 #include "CanvasItem.h"
 #include "CanvasView.h"
 #include "CanvasViewToolTip.h"
+#include "ContainerManager.h"
+#include "FixtureCanvasItem.h"
+#include "FixtureContainer.h"
+#include "FixtureItem.h"
 
 namespace {
 
@@ -178,6 +182,27 @@ private Q_SLOTS:
         m_view->verticalScrollBar()->setValue(30);
         QVERIFY(hover(QPoint(155, 175)));
         QCOMPARE(m_tips->tipRect(), QRect(150, 170, 20, 20));
+    }
+
+    void nodeSquareOfTheFixtureEditor()
+    {
+        ContainerManager manager;
+        FixtureContainer fixtures(&manager);
+        FixtureItem *f = fixtures.createNewFixture();
+        auto *square = new FixtureCanvasItem(m_canvas.get(), f);
+        m_items.emplace_back(square);
+        square->setNodeNumber(2);
+        square->move(300, 300);
+        square->setZValue(3);
+        square->show();
+        QSignalSpy shown(m_tips.get(), &CanvasViewToolTip::statusTipShown);
+        m_view->zoomIn();
+        m_view->horizontalScrollBar()->setValue(0);
+        m_view->verticalScrollBar()->setValue(0);
+        QVERIFY(hover(QPoint(610, 610)));
+        QCOMPARE(QToolTip::text(), QStringLiteral("3"));
+        QCOMPARE(m_tips->tipRect(), QRect(600, 600, 20, 20));
+        QCOMPARE(shown.value(0).value(0).toString(), QString());
     }
 
     void leavingTheViewRemovesTheStatusText()
