@@ -48,6 +48,7 @@ struct MapWorld
         manager.setCanvasContainer(controller);
         registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
         manager.setSupplyContainer(registry);
+        registry->attachContainers();
         view->setSupplyContainer(registry);
         controller->setGridSpacing(10);
         controller->setVideoSize(720, 480);
