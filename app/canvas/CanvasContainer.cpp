@@ -408,7 +408,7 @@ void CanvasContainer::addTemplateAt(TemplateItem *t, const QPoint &canvasPos)
 // values go toward zero; the fraction survives.
 static double snapOrigin(double v, int g)
 {
-    if (g < 1)
+    if (g < 1 || !(std::fabs(v) < double(INT_MAX)))
         return v;
     const int rem = int(v) % g;
     return rem < g / 2 ? v - rem : v + g - rem;

@@ -140,6 +140,25 @@ private Q_SLOTS:
         QVERIFY(!w->view->rubberBanding());
     }
 
+    void bandLightsTheSuppliesItTouches()
+    {
+        TemplateItem *t = w->makeTemplate();
+        PowerSupply *placed = w->place(t, 100, 100);
+        w->discover("127.0.0.2", 0x1a2b);
+        QVERIFY(w->registry->associate(placed->serialNumber(), 0x1a2b));
+        w->givePorts("127.0.0.2");
+        w->settle();
+        // Over the supply and back off it: lit, then dark.
+        QTest::mousePress(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mouseMove(vp(), QPoint(150, 150));
+        QCOMPARE(w->framesTo("127.0.0.2"), QList<QColor>{QColor(Qt::red)});
+        w->settle();
+        QTest::mouseMove(vp(), QPoint(60, 60));
+        QTest::mouseRelease(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+        QCOMPARE(w->framesTo("127.0.0.2"), QList<QColor>{QColor(Qt::black)});
+        QVERIFY(!w->registry->supply(0x1a2b)->selected());
+    }
+
     void dragMovesAndSnaps()
     {
         TemplateItem *t = w->makeTemplate();
@@ -318,6 +337,21 @@ private Q_SLOTS:
         QTest::mouseClick(vp(), Qt::LeftButton, Qt::NoModifier, QPoint(600, 500));
         QVERIFY(!real->selected());
         QCOMPARE(w->framesTo("127.0.0.2"), QList<QColor>{QColor(Qt::black)});
+    }
+
+    void dropOfAPlacedSupplyOnItsOwnTemplateSelectsIt()
+    {
+        TemplateItem *t = w->makeTemplate();
+        PowerSupply *placed = w->place(t, 100, 100);
+        PowerSupply *other = w->place(t, 300, 100);
+        other->setSelected(true);
+        std::unique_ptr<QMimeData> md(
+            textDrag(QString::number(placed->serialNumber(), 16)));
+        drop(md.get(), QPoint(120, 120));
+        QTRY_VERIFY(placed->selected());
+        QVERIFY(!other->selected());
+        QCOMPARE(posOf(placed), QPointF(100, 100));
+        QCOMPARE(w->registry->supply(placed->serialNumber()), placed);
     }
 
     void dropOnEmptyCanvasOrOfOtherTextDoesNothing()
