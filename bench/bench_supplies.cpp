@@ -205,7 +205,8 @@ void discoveryBurst(int count)
 
     out << "discovery burst of " << count << " supplies: registry " << registryNs / 1000000.0
         << " ms (" << w.registry->count() << " listed), receive and parse " << bareNs / 1000000.0
-        << " ms (" << received << " parsed), ratio " << ratio(registryNs, bareNs) << "\n";
+        << " ms (" << received << " parsed), ratio " << ratio(registryNs, bareNs) << ", "
+        << registryNs / 1000.0 / count << " us per reply\n";
 }
 
 // 2. Select all of the placed supplies: frames per second against a raw
@@ -313,6 +314,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Per-reply cost at two sizes: the address lookups do not grow with
+    // the registry.
+    discoveryBurst(1000);
     discoveryBurst(4000);
     selectAll(2000);
     smartAssociation(1000);

@@ -1,6 +1,10 @@
 #ifndef ZELM_ASSOCIATEOPTIONS_H
 #define ZELM_ASSOCIATEOPTIONS_H
 
+// The order of a SortedSupplyList is a SortType, shared with the template
+// lists.
+#include "SortedLists.h"
+
 // Which supplies SupplyContainer::listSupplies returns. Any other value
 // lists all supplies.
 enum FilterType {
@@ -10,20 +14,6 @@ enum FilterType {
     FilterNotInWorld = 3,
     FilterInWorld = 4
 };
-
-// The order of a SortedSupplyList. The document's sorted lists share the
-// type and define it the same way: whichever header comes first defines it.
-#ifndef ZELM_SORTTYPE_DEFINED
-#define ZELM_SORTTYPE_DEFINED
-enum SortType {
-    SortByName = 0,
-    SortByIP = 1,
-    SortBySerial = 2,
-    SortNone = 3,
-    Unsorted = SortNone,
-    SortByPosition = 4
-};
-#endif
 
 // The options of smart association; the values are the indices of the
 // smart associate dialog's choices.

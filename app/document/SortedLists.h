@@ -7,19 +7,8 @@
 class FixtureItem;
 class TemplateItem;
 
-// How the sorted lists order their entries (shared with the supply list,
-// whose header defines the same type: whichever comes first defines it).
-#ifndef ZELM_SORTTYPE_DEFINED
-#define ZELM_SORTTYPE_DEFINED
-enum SortType {
-    SortByName = 0,
-    SortByIP = 1,
-    SortBySerial = 2,
-    SortNone = 3,
-    Unsorted = SortNone,
-    SortByPosition = 4
-};
-#endif
+// How the sorted lists order their entries (shared with the supply list).
+enum SortType { SortByName = 0, SortByIP = 1, SortBySerial = 2, Unsorted = 3, SortByPosition = 4 };
 
 // A heap sort over an int comparator, as the lists have always sorted:
 // unstable, and safe with comparators that are not strict weak orders

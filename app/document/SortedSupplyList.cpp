@@ -88,25 +88,5 @@ int SortedSupplyList::compareItems(PowerSupply *a, PowerSupply *b) const
 
 void SortedSupplyList::sort()
 {
-    QList<PowerSupply *> &v = *this;
-    const qsizetype n = v.size();
-    if (n < 2)
-        return;
-    auto siftDown = [&](qsizetype root, qsizetype end) {
-        while (2 * root + 1 < end) {
-            qsizetype child = 2 * root + 1;
-            if (child + 1 < end && compareItems(v[child], v[child + 1]) < 0)
-                ++child;
-            if (compareItems(v[root], v[child]) >= 0)
-                return;
-            v.swapItemsAt(root, child);
-            root = child;
-        }
-    };
-    for (qsizetype start = n / 2 - 1; start >= 0; --start)
-        siftDown(start, n);
-    for (qsizetype end = n - 1; end > 0; --end) {
-        v.swapItemsAt(0, end);
-        siftDown(0, end);
-    }
+    heapSortList(*this, [this](PowerSupply *a, PowerSupply *b) { return compareItems(a, b); });
 }

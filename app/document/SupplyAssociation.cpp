@@ -80,7 +80,7 @@ void SupplyContainer::smartAssociate(AssociateDirection direction, RowOrder rowO
     QStringList names;
     if (templateSelection == AllTemplates || templateSelection == TemplatesInRegion) {
         SortedSupplyList all;
-        all.setSort(SortNone);
+        all.setSort(Unsorted);
         listSupplies(names, all, FilterAll);
         holders = all;
     } else if (templateSelection == SelectedTemplates) {

@@ -249,7 +249,7 @@ void SupplyContainer::listSupplies(QStringList &names, SortedSupplyList &list, i
         if (pass)
             list.append(s);
     });
-    if (list.sortType() != SortNone)
+    if (list.sortType() != Unsorted)
         list.sort();
     for (PowerSupply *s : list)
         names.append(s->IDString());

@@ -250,6 +250,8 @@ private Q_SLOTS:
             s->setSelected(true);
         w.sent(0);
         w.fake.clear();
+        if (protocol != 1 && protocol != 2)
+            QTest::ignoreMessage(QtDebugMsg, "Failed to send port number 1");
         s->setSelected(select);
         QCOMPARE(s->selected(), select);
         QCOMPARE(selectedSpy.count(), 1);

@@ -487,7 +487,7 @@ private Q_SLOTS:
         QTest::newRow("by address") << int(SortByIP) << QStringList{"alpha2", "beta", "Alpha"};
         QTest::newRow("by serial") << int(SortBySerial) << QStringList{"Alpha", "alpha2", "beta"};
         // Unsorted: dictionary order, buckets 0x10, 0x20, 0x30.
-        QTest::newRow("unsorted") << int(SortNone) << QStringList{"Alpha", "alpha2", "beta"};
+        QTest::newRow("unsorted") << int(Unsorted) << QStringList{"Alpha", "alpha2", "beta"};
     }
     void sorts()
     {
