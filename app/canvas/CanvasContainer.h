@@ -7,9 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
-#include <QString>
-
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -69,9 +68,6 @@ public:
 
     // A new map item for supply on this canvas (hidden until shown).
     SupplyMapItem *createMapItem(PowerSupply *supply);
-
-    // The video frame, grid and map commands.
-    // (Widget-free declarations; the canvas classes stay in the .cpp.)
 
     // The image layer under the map items, and the colour sampling of the
     // picture it shows, which the nodes of placed fixtures are painted with.
