@@ -420,6 +420,19 @@ private Q_SLOTS:
         // Beside the nodes the picture itself shows.
         QCOMPARE(out.pixel(180, 100), qRgb(150, 70, 77));
 
+        // The box in the region's colour (the base region is blue), or the
+        // selection colour when selected.
+        QCOMPARE(QColor(out.pixel(180, 81)), QColor(Qt::blue));
+        s->mapItem()->setSelected(true);
+        out.fill(Qt::white);
+        {
+            QPainter p(&out);
+            w->canvas->render(&p, QRectF(0, 0, 400, 300), QRectF(0, 0, 400, 300));
+        }
+        QCOMPARE(QColor(out.pixel(180, 81)), QColor(Qt::red));
+        QCOMPARE(out.pixel(135, 85), qRgb(100, 50, 77));
+        s->mapItem()->setSelected(false);
+
         // Without painting, the node shows the picture under it.
         s->setPaintMapItemStructure(false);
         out.fill(Qt::white);
