@@ -6,10 +6,21 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+#include "DocumentCanvas.h"
+
 class Canvas;
+class CanvasImage;
 class CanvasItem;
+class CanvasLine;
+class FixtureContainer;
+class TemplateItem;
 class CanvasView;
 class ContainerManager;
 class PowerSupply;
@@ -58,7 +69,63 @@ public:
     // A new map item for supply on this canvas (hidden until shown).
     SupplyMapItem *createMapItem(PowerSupply *supply);
 
+    // The image layer under the map items, and the colour sampling of the
+    // picture it shows, which the nodes of placed fixtures are painted with.
+    CanvasImage *canvasImage() const { return m_canvasImage; }
+    const ColourSampler *colourSampler() const;
+    // Hands the sampler to the fixture templates (once they exist).
+    void installColourSampler();
+
+    // The canvas is the video frame plus the offset on each side, at least
+    // MinCanvasSize by MinCanvasSize. Sizes below 0 are refused.
+    static constexpr int MinCanvasSize = 1000;
+    void setVideoSize(int w, int h);
+    void videoSize(int &w, int &h) const;
+    void setVideoWidth(int w, bool keepAspect);
+    void setVideoHeight(int h, bool keepAspect);
+    // Fits the video frame to the placed templates and moves them into it.
+    // Does nothing while no template is placed.
+    void autoResizeImage(bool keepAspect);
+
+    bool displayingGrid() const { return m_displayingGrid; }
+    void setDisplayingGrid(bool on);
+    void showGrid(bool show);
+    int gridLineCount() const { return int(m_gridLines.size()); }
+
+    void copy();
+    void paste();
+    // Places t under the pointer; the new item follows the mouse until the
+    // next click.
+    void addTemplate(TemplateItem *t);
+    // The same at a given canvas position (the pointer's, for a caller
+    // that knows it better than QCursor does).
+    void addTemplateAt(TemplateItem *t, const QPoint &canvasPos);
+    void addMultipleTemplates(TemplateItem *t, int across, int down, bool sizeToFit,
+                              bool preserveAspectRatio);
+    void selectAllInRegion();
+
+Q_SIGNALS:
+    void videoSizeChanged(int width, int height);
+    void dirty();
+
 private:
+    void createImageLayer();
+    void releaseColourSampler();
+    void selectMapItem(PowerSupply *supply);
+
+    // The image layer's colours in the form the fixtures read them.
+    class ImageSampler : public ColourSampler
+    {
+    public:
+        bool colorAtPoint(int x, int y, QRgb &rgb) const override;
+        CanvasImage *image = nullptr;
+    };
+
+    CanvasImage *m_canvasImage = nullptr;
+    ImageSampler m_sampler;
+    QPointer<FixtureContainer> m_samplerUser;
+    std::vector<std::unique_ptr<CanvasLine>> m_gridLines;
+
     ContainerManager *m_manager;
     Canvas *m_canvas;
     CanvasView *m_view;

@@ -7,6 +7,7 @@
 #include "RegionItem.h"
 #include "TemplateItem.h"
 
+#include <QPainter>
 #include <QPointF>
 #include <QTransform>
 
@@ -70,6 +71,7 @@ void MapItem::refreshSize()
         top = std::min(top, qRound(c.y()));
         bottom = std::max(bottom, qRound(c.y()));
     }
+    setPaintArea(QRect(QPoint(left, top), QPoint(right, bottom)));
     const int W = right != 0 ? right : left;
     const int H = top != 0 ? top : bottom;
     setSize(W >= 0 ? W + 2 : W - 2, H >= 0 ? H + 2 : H - 2);
@@ -165,4 +167,56 @@ void MapItem::repaintCanvas()
 {
     if (m_container)
         m_container->updateCanvas();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void MapItem::setPaintArea(const QRect &turned)
+{
+    const QRectF area(QPointF(turned.topLeft()), QPointF(turned.bottomRight()));
+    if (area == m_paintArea)
+        return;
+    prepareGeometryChange();
+    m_paintArea = area;
+}
+
+QRectF MapItem::boundingRect() const
+{
+    // Node squares reach a little past the extent; cosmetic pens one more.
+    const qreal margin = 2.0;
+    return CanvasRectangle::boundingRect().united(
+        m_paintArea.adjusted(-margin, -margin, margin, margin));
+}
+
+void MapItem::drawShape(QPainter &p)
+{
+    if (!m_supply || !m_template)
+        return;
+    if (m_container)
+        m_container->installColourSampler();
+    QTransform imageXForm;
+    m_supply->imageXForm(imageXForm);
+
+    QPen structurePen(m_structureColor, 0);
+    QPen boxPen(m_color, 0);
+    if (selected()) {
+        structurePen.setColor(m_supply->selectionColor());
+        boxPen.setColor(m_supply->selectionColor());
+    }
+
+    p.save();
+    // The painter already stands at the item's position (the supply's
+    // location); only the turn remains.
+    QTransform turn;
+    turn.rotate(m_supply->rotation());
+    p.setWorldTransform(turn, true);
+    p.setBrush(Qt::NoBrush);
+    if (m_displayStructure || m_paintStructure) {
+        p.setPen(structurePen);
+        m_template->drawTemplate(p, 10.0, m_displayStructure, m_paintStructure, imageXForm);
+    }
+    p.setPen(boxPen);
+    m_template->drawBoundingBox(p, 10.0);
+    p.restore();
 }

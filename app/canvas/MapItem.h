@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "CanvasItem.h"
+#include "CanvasTipItem.h"
 #include "SupplyMapItem.h"
 
 class CanvasContainer;
@@ -16,7 +17,7 @@ class TemplateItem;
 // the supply's location and the point about which the template turns; its
 // signed size follows the turned template. The supply makes, owns and
 // deletes it.
-class MapItem : public CanvasRectangle, public SupplyMapItem
+class MapItem : public CanvasRectangle, public SupplyMapItem, public CanvasTipItem
 {
 public:
     MapItem(PowerSupply *supply, CanvasContainer *container);
@@ -42,8 +43,8 @@ public:
     void moveBy(double dx, double dy) override;
     void setSelected(bool on) override;
 
-    virtual QString toolTip() const;
-    virtual QString statusTip() const;
+    QString toolTip() const override;
+    QString statusTip() const override;
 
     // SupplyMapItem
     CanvasItem *canvasItem() override { return this; }
@@ -56,7 +57,20 @@ public:
     QRect itemBoundingRect() const override;
     void repaintCanvas() override;
 
+    // Drawing: the template turned by the supply's rotation, nodes filled
+    // with the picture's colours. At angles other than multiples of 90 the
+    // turned template reaches beyond the item's rectangle, so the painted
+    // area is the rectangle joined with the turned template.
+    QRectF boundingRect() const override;
+
+protected:
+    void drawShape(QPainter &p) override;
+
 private:
+    // The turned template's extent, relative to the position.
+    void setPaintArea(const QRect &turned);
+    QRectF m_paintArea;
+
     CanvasContainer *m_container;
     PowerSupply *m_supply;
     QPointer<TemplateItem> m_template; // guarded: the library may remove it
