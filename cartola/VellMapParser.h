@@ -2,7 +2,7 @@
 #define CARTOLA_VELLMAPPARSER_H
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -125,6 +125,9 @@ private:
     void openController();
     void closeController();
     quint32 distinctLegacySerial(quint32 wanted);
+    void markSerialTaken(quint32 serial, quint32 next);
+    void insertFixtureTemplate(VellFixtureTemplate *tmpl);
+    VellFixtureTemplate *newestFixtureTemplate(quint32 uid);
 
     VellMapModel *m_model;
     std::vector<ParseStateEnum> m_stateStack;
@@ -149,8 +152,15 @@ private:
     bool m_ownsFixture = false;
     quint32 m_legacyControllerId = 0xFFFFFFFF;
     int m_outputCounter = 1;
-    QSet<quint32> m_legacySerials;
+    // Serial numbers already given, each mapped to a number above it that
+    // may be free: every number from a key up to its value is taken. Lets a
+    // file repeating one controller id many times load in linear time.
+    QHash<quint32, quint32> m_nextSerial;
     bool m_legacySerialsSeeded = false;
+    // The newest fixture template under each id, as fixtureTemplates.find()
+    // gives it, without walking a crowded bucket for every light.
+    QHash<quint32, VellFixtureTemplate *> m_newestTemplate;
+    bool m_newestTemplateSeeded = false;
 };
 
 #endif

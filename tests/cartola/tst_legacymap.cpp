@@ -1,6 +1,8 @@
 #include "MapTestSupport.h"
 #include "VellMapParser.h"
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QtTest>
 
 using namespace MapTest;
@@ -54,6 +56,8 @@ private slots:
     void sameControllerIdTwice();
     void controllersGetDistinctSerials();
     void failureKeepsOwnedRecordsIntact();
+    void largeFilesLoadInLinearTime_data();
+    void largeFilesLoadInLinearTime();
     void savedAsCurrentLayout();
 };
 
@@ -233,6 +237,47 @@ void TestLegacyMap::failureKeepsOwnedRecordsIntact()
         QCOMPARE(it->outputs.count(), 1);
         QCOMPARE(it->outputs.first()->fixtures.first()->name, QStringLiteral("Kept"));
     }
+}
+
+void TestLegacyMap::largeFilesLoadInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("controllers");
+    QTest::addColumn<int>("nodesOfFirst"); // nodes of the oldest template
+
+    // Every controller with one id: each needs a serial of its own.
+    QByteArray sameId = "<map>";
+    for (int i = 0; i < 40000; ++i)
+        sameId += "<c><s>1</s></c>";
+    QTest::newRow("one id repeated") << sameId + "</map>" << 40000 << 0;
+
+    // Ids that all share one bucket, and lights naming the oldest of them.
+    QByteArray crowded = "<map>";
+    for (int i = 0; i < 30000; ++i)
+        crowded += "<c><s>" + QByteArray::number(i * 17, 16) + "</s></c>";
+    for (int i = 0; i < 30000; ++i)
+        crowded += "<l><x>1</x><c>0</c></l>";
+    QTest::newRow("lights of a crowded bucket") << crowded + "</map>" << 30000 << 30000;
+}
+
+// Hostile but well-formed files must not take minutes.
+void TestLegacyMap::largeFilesLoadInLinearTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, controllers);
+    QFETCH(int, nodesOfFirst);
+    QElapsedTimer timer;
+    timer.start();
+    VellMapModel m;
+    QVERIFY2(loadBytes(m, content), qPrintable(m.getLastError()));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(m.interfaces.count(), controllers);
+
+    QSet<quint32> serials;
+    for (const auto &e : m.interfaces)
+        serials.insert(e.second->sn);
+    QCOMPARE(int(serials.size()), controllers);
+    QCOMPARE(m.fixtureTemplates.values().last()->nodelist.count(), nodesOfFirst);
 }
 
 void TestLegacyMap::savedAsCurrentLayout()
