@@ -476,18 +476,24 @@ void VellMapParser::markSerialTaken(quint32 serial, quint32 next)
 void VellMapParser::insertFixtureTemplate(VellFixtureTemplate *tmpl)
 {
     m_model->fixtureTemplates.insert(tmpl->uid, tmpl);
-    if (m_newestTemplateSeeded)
+    if (m_newestTemplateSeeded) {
         m_newestTemplate.insert(tmpl->uid, tmpl);
+        ++m_templatesKnown;
+    }
 }
 
 VellFixtureTemplate *VellMapParser::newestFixtureTemplate(quint32 uid)
 {
-    if (!m_newestTemplateSeeded) {
+    // Rebuilt when the dictionary changed behind the parser's back (only a
+    // caller driving the events itself can do that).
+    if (!m_newestTemplateSeeded || m_model->fixtureTemplates.count() != m_templatesKnown) {
+        m_newestTemplate.clear();
         // A walk visits the newest entry under a key first.
         for (const auto &e : m_model->fixtureTemplates)
             if (!m_newestTemplate.contains(e.first))
                 m_newestTemplate.insert(e.first, e.second);
         m_newestTemplateSeeded = true;
+        m_templatesKnown = m_model->fixtureTemplates.count();
     }
     return m_newestTemplate.value(uid, nullptr);
 }

@@ -19,7 +19,8 @@ class VellNode;
 
 // Turns start-element, end-element and text events into map records. A
 // parse that stops early leaves the records inserted so far in the model;
-// records still open are destroyed with the parser.
+// records still open are destroyed with the parser. A caller driving the
+// events itself must not change the model's records while a parse runs.
 class VellMapParser
 {
 public:
@@ -161,6 +162,7 @@ private:
     // gives it, without walking a crowded bucket for every light.
     QHash<quint32, VellFixtureTemplate *> m_newestTemplate;
     bool m_newestTemplateSeeded = false;
+    int m_templatesKnown = 0; // entries of fixtureTemplates the hash reflects
 };
 
 #endif

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <memory>
+
 using namespace MapTest;
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
     void sameControllerIdTwice();
     void controllersGetDistinctSerials();
     void failureKeepsOwnedRecordsIntact();
+    void templateTakenBetweenLights();
     void largeFilesLoadInLinearTime_data();
     void largeFilesLoadInLinearTime();
     void savedAsCurrentLayout();
@@ -237,6 +240,25 @@ void TestLegacyMap::failureKeepsOwnedRecordsIntact()
         QCOMPARE(it->outputs.count(), 1);
         QCOMPARE(it->outputs.first()->fixtures.first()->name, QStringLiteral("Kept"));
     }
+}
+
+void TestLegacyMap::templateTakenBetweenLights()
+{
+    VellMapModel m;
+    VellMapParser p(&m);
+    auto light = [&p](const char16_t *controller) {
+        return p.startElement(u"l") && p.startElement(u"c") && p.characters(controller)
+            && p.endElement(u"c") && p.endElement(u"l");
+    };
+    QVERIFY(p.startElement(u"map"));
+    QVERIFY(p.startElement(u"c") && p.startElement(u"s") && p.characters(u"1") && p.endElement(u"s")
+            && p.endElement(u"c"));
+    QVERIFY(light(u"1"));
+    std::unique_ptr<VellFixtureTemplate> taken(m.fixtureTemplates.take(1));
+    QVERIFY(taken);
+    QCOMPARE(taken->nodelist.count(), 1);
+    QVERIFY(!light(u"1")); // no template under 1 any more
+    QCOMPARE(taken->nodelist.count(), 1);
 }
 
 void TestLegacyMap::largeFilesLoadInLinearTime_data()
