@@ -347,6 +347,8 @@ bool VellMapParser::startElement(QStringView qName)
             + QString::number(m_stateStack.size());
         return false;
     }
+    if (m_stateStack.size() >= size_t(MaxDepth))
+        return false;
     return openChild(m_stateStack.back(), qName);
 }
 

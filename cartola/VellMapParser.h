@@ -97,6 +97,11 @@ public:
         StateUnknownSkip
     };
 
+    // Elements nested deeper than this fail the parse: no map comes near it,
+    // and the XML reader holds every open element, so a file of nothing but
+    // start tags would otherwise take memory many times its size.
+    static constexpr int MaxDepth = 256;
+
     explicit VellMapParser(VellMapModel *model);
     ~VellMapParser();
 

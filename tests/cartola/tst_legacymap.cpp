@@ -55,6 +55,8 @@ private slots:
     void failures();
     void lightWithoutControllerElement();
     void skippedElements();
+    void nestingDepth_data();
+    void nestingDepth();
     void sameControllerIdTwice();
     void controllersGetDistinctSerials();
     void failureKeepsOwnedRecordsIntact();
@@ -185,6 +187,36 @@ void TestLegacyMap::skippedElements()
              qPrintable(m.getLastError()));
     QCOMPARE(m.interfaces.count(), 1);
     QCOMPARE(nodesOf(m.fixtureTemplates.find(1)), QStringLiteral("-3/0/0"));
+}
+
+void TestLegacyMap::nestingDepth_data()
+{
+    QTest::addColumn<int>("depth"); // elements open at the innermost one, the root included
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("at the limit") << VellMapParser::MaxDepth << true << true;
+    QTest::newRow("one beyond") << VellMapParser::MaxDepth + 1 << true << false;
+    QTest::newRow("start tags only") << 1000000 << false << false;
+}
+
+void TestLegacyMap::nestingDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, closed);
+    QFETCH(bool, loads);
+    QByteArray content = "<map><c><s>1</s></c>";
+    for (int i = 1; i < depth; ++i)
+        content += "<x>";
+    if (closed) {
+        for (int i = 1; i < depth; ++i)
+            content += "</x>";
+        content += "</map>";
+    }
+    VellMapModel m;
+    QCOMPARE(loadBytes(m, content), loads);
+    if (!loads)
+        QCOMPARE(m.getLastError(), QStringLiteral("Unable to parse file: startElement: x"));
+    QCOMPARE(m.interfaces.count(), 1);
 }
 
 void TestLegacyMap::sameControllerIdTwice()
