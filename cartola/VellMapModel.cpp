@@ -76,12 +76,16 @@ bool VellMapModel::loadFromFile(const QString &path)
     mapfileversion = 1;
 
     // Anything but a readable regular file (a folder, a device, a pipe)
-    // reads as an empty document.
+    // reads as an empty document, and so does a file far larger than any
+    // map (a video picked by mistake), which would otherwise be held in
+    // memory several times over while it is decoded.
     QByteArray data;
-    if (info.isFile()) {
+    if (info.isFile() && info.size() <= MaxFileSize) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             data = file.readAll();
+        if (data.size() > MaxFileSize)
+            data.clear();
     }
 
     VellMapParser parser(this);

@@ -47,6 +47,8 @@ public:
 
     // Reads a map or template file, adding its records to those already held.
     bool loadFromFile(const QString &path);
+    // Larger files are not read (a map of millions of nodes stays far below).
+    static constexpr qint64 MaxFileSize = qint64(256) * 1024 * 1024;
     // Writes the model as UTF-8 XML; false when the stream reports an error
     // after flushing, so callers can write through QSaveFile and keep the old
     // file on failure.

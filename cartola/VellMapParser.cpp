@@ -4,6 +4,7 @@
 #include "VellXmlInput.h"
 
 #include <QColor>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -346,6 +347,8 @@ bool VellMapParser::startElement(QStringView qName)
             + QString::number(m_stateStack.size());
         return false;
     }
+    if (m_stateStack.size() >= size_t(MaxDepth))
+        return false;
     return openChild(m_stateStack.back(), qName);
 }
 
@@ -443,17 +446,58 @@ void VellMapParser::openController()
 quint32 VellMapParser::distinctLegacySerial(quint32 wanted)
 {
     if (!m_legacySerialsSeeded) {
+        // 0xFFFFFFFF is the "no serial" default and wraps the document's id
+        // counter to 0 when it bumps past it.
+        markSerialTaken(0xFFFFFFFF, 0);
         for (const auto &e : m_model->interfaces)
-            m_legacySerials.insert(e.second->sn);
+            markSerialTaken(e.second->sn, e.second->sn + 1);
         m_legacySerialsSeeded = true;
     }
-    // 0xFFFFFFFF is the "no serial" default and wraps the document's id
-    // counter to 0 when it bumps past it.
+    // The first free number from wanted upwards (wrapping past 0xFFFFFFFF).
+    QVarLengthArray<quint32, 16> path;
     quint32 serial = wanted;
-    while (serial == 0xFFFFFFFF || m_legacySerials.contains(serial))
-        serial = serial == 0xFFFFFFFF ? 0 : serial + 1;
-    m_legacySerials.insert(serial);
+    for (auto it = m_nextSerial.constFind(serial); it != m_nextSerial.constEnd();
+         it = m_nextSerial.constFind(serial)) {
+        path.append(serial);
+        serial = it.value();
+    }
+    // Everything on the way is taken now up to serial itself.
+    for (const quint32 taken : path)
+        m_nextSerial[taken] = serial + 1;
+    markSerialTaken(serial, serial + 1);
     return serial;
+}
+
+void VellMapParser::markSerialTaken(quint32 serial, quint32 next)
+{
+    // A number already taken keeps its (possibly further) candidate.
+    if (!m_nextSerial.contains(serial))
+        m_nextSerial.insert(serial, next);
+}
+
+void VellMapParser::insertFixtureTemplate(VellFixtureTemplate *tmpl)
+{
+    m_model->fixtureTemplates.insert(tmpl->uid, tmpl);
+    if (m_newestTemplateSeeded) {
+        m_newestTemplate.insert(tmpl->uid, tmpl);
+        ++m_templatesKnown;
+    }
+}
+
+VellFixtureTemplate *VellMapParser::newestFixtureTemplate(quint32 uid)
+{
+    // Rebuilt when the dictionary changed behind the parser's back (only a
+    // caller driving the events itself can do that).
+    if (!m_newestTemplateSeeded || m_model->fixtureTemplates.count() != m_templatesKnown) {
+        m_newestTemplate.clear();
+        // A walk visits the newest entry under a key first.
+        for (const auto &e : m_model->fixtureTemplates)
+            if (!m_newestTemplate.contains(e.first))
+                m_newestTemplate.insert(e.first, e.second);
+        m_newestTemplateSeeded = true;
+        m_templatesKnown = m_model->fixtureTemplates.count();
+    }
+    return m_newestTemplate.value(uid, nullptr);
 }
 
 void VellMapParser::closeController()
@@ -465,7 +509,7 @@ void VellMapParser::closeController()
 
     m_model->interfaces.insert(m_openInterface->uid, m_openInterface);
     m_model->interfaceTemplates.insert(m_openInterfaceTemplate->uid, m_openInterfaceTemplate);
-    m_model->fixtureTemplates.insert(m_openFixtureTemplate->uid, m_openFixtureTemplate);
+    insertFixtureTemplate(m_openFixtureTemplate);
     m_openInterface = nullptr;
     m_openInterfaceTemplate = nullptr;
     m_openFixtureTemplate = nullptr;
@@ -494,7 +538,7 @@ bool VellMapParser::closeElement(ParseStateEnum state, QStringView qName)
         break;
     case StateFixtureTemplate:
         if (qName == u"fixturetemplate" && m_openFixtureTemplate) {
-            m_model->fixtureTemplates.insert(m_openFixtureTemplate->uid, m_openFixtureTemplate);
+            insertFixtureTemplate(m_openFixtureTemplate);
             m_openFixtureTemplate = nullptr;
         }
         break;
@@ -537,6 +581,8 @@ bool VellMapParser::closeElement(ParseStateEnum state, QStringView qName)
     case StateInterface:
         if (qName == u"interface" && m_openInterface) {
             m_model->interfaces.insert(m_openInterface->uid, m_openInterface);
+            if (m_legacySerialsSeeded)
+                markSerialTaken(m_openInterface->sn, m_openInterface->sn + 1);
             m_openInterface = nullptr;
         }
         break;
@@ -546,7 +592,7 @@ bool VellMapParser::closeElement(ParseStateEnum state, QStringView qName)
         break;
     case StateLight:
         if (qName == u"light" || qName == u"l") {
-            VellFixtureTemplate *tmpl = m_model->fixtureTemplates.find(m_legacyControllerId);
+            VellFixtureTemplate *tmpl = newestFixtureTemplate(m_legacyControllerId);
             if (!tmpl)
                 return false;
             if (m_openNode)

@@ -2,7 +2,7 @@
 #define CARTOLA_VELLMAPPARSER_H
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -19,7 +19,8 @@ class VellNode;
 
 // Turns start-element, end-element and text events into map records. A
 // parse that stops early leaves the records inserted so far in the model;
-// records still open are destroyed with the parser.
+// records still open are destroyed with the parser. A caller driving the
+// events itself must not change the model's records while a parse runs.
 class VellMapParser
 {
 public:
@@ -96,6 +97,11 @@ public:
         StateUnknownSkip
     };
 
+    // Elements nested deeper than this fail the parse: no map comes near it,
+    // and the XML reader holds every open element, so a file of nothing but
+    // start tags would otherwise take memory many times its size.
+    static constexpr int MaxDepth = 256;
+
     explicit VellMapParser(VellMapModel *model);
     ~VellMapParser();
 
@@ -125,6 +131,9 @@ private:
     void openController();
     void closeController();
     quint32 distinctLegacySerial(quint32 wanted);
+    void markSerialTaken(quint32 serial, quint32 next);
+    void insertFixtureTemplate(VellFixtureTemplate *tmpl);
+    VellFixtureTemplate *newestFixtureTemplate(quint32 uid);
 
     VellMapModel *m_model;
     std::vector<ParseStateEnum> m_stateStack;
@@ -149,8 +158,16 @@ private:
     bool m_ownsFixture = false;
     quint32 m_legacyControllerId = 0xFFFFFFFF;
     int m_outputCounter = 1;
-    QSet<quint32> m_legacySerials;
+    // Serial numbers already given, each mapped to a number above it that
+    // may be free: every number from a key up to its value is taken. Lets a
+    // file repeating one controller id many times load in linear time.
+    QHash<quint32, quint32> m_nextSerial;
     bool m_legacySerialsSeeded = false;
+    // The newest fixture template under each id, as fixtureTemplates.find()
+    // gives it, without walking a crowded bucket for every light.
+    QHash<quint32, VellFixtureTemplate *> m_newestTemplate;
+    bool m_newestTemplateSeeded = false;
+    int m_templatesKnown = 0; // entries of fixtureTemplates the hash reflects
 };
 
 #endif

@@ -1,7 +1,11 @@
 #include "MapTestSupport.h"
 #include "VellMapParser.h"
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <QtTest>
+
+#include <memory>
 
 using namespace MapTest;
 
@@ -51,9 +55,14 @@ private slots:
     void failures();
     void lightWithoutControllerElement();
     void skippedElements();
+    void nestingDepth_data();
+    void nestingDepth();
     void sameControllerIdTwice();
     void controllersGetDistinctSerials();
     void failureKeepsOwnedRecordsIntact();
+    void templateTakenBetweenLights();
+    void largeFilesLoadInLinearTime_data();
+    void largeFilesLoadInLinearTime();
     void savedAsCurrentLayout();
 };
 
@@ -180,6 +189,36 @@ void TestLegacyMap::skippedElements()
     QCOMPARE(nodesOf(m.fixtureTemplates.find(1)), QStringLiteral("-3/0/0"));
 }
 
+void TestLegacyMap::nestingDepth_data()
+{
+    QTest::addColumn<int>("depth"); // elements open at the innermost one, the root included
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("at the limit") << VellMapParser::MaxDepth << true << true;
+    QTest::newRow("one beyond") << VellMapParser::MaxDepth + 1 << true << false;
+    QTest::newRow("start tags only") << 1000000 << false << false;
+}
+
+void TestLegacyMap::nestingDepth()
+{
+    QFETCH(int, depth);
+    QFETCH(bool, closed);
+    QFETCH(bool, loads);
+    QByteArray content = "<map><c><s>1</s></c>";
+    for (int i = 1; i < depth; ++i)
+        content += "<x>";
+    if (closed) {
+        for (int i = 1; i < depth; ++i)
+            content += "</x>";
+        content += "</map>";
+    }
+    VellMapModel m;
+    QCOMPARE(loadBytes(m, content), loads);
+    if (!loads)
+        QCOMPARE(m.getLastError(), QStringLiteral("Unable to parse file: startElement: x"));
+    QCOMPARE(m.interfaces.count(), 1);
+}
+
 void TestLegacyMap::sameControllerIdTwice()
 {
     VellMapModel m;
@@ -233,6 +272,66 @@ void TestLegacyMap::failureKeepsOwnedRecordsIntact()
         QCOMPARE(it->outputs.count(), 1);
         QCOMPARE(it->outputs.first()->fixtures.first()->name, QStringLiteral("Kept"));
     }
+}
+
+void TestLegacyMap::templateTakenBetweenLights()
+{
+    VellMapModel m;
+    VellMapParser p(&m);
+    auto light = [&p](const char16_t *controller) {
+        return p.startElement(u"l") && p.startElement(u"c") && p.characters(controller)
+            && p.endElement(u"c") && p.endElement(u"l");
+    };
+    QVERIFY(p.startElement(u"map"));
+    QVERIFY(p.startElement(u"c") && p.startElement(u"s") && p.characters(u"1") && p.endElement(u"s")
+            && p.endElement(u"c"));
+    QVERIFY(light(u"1"));
+    std::unique_ptr<VellFixtureTemplate> taken(m.fixtureTemplates.take(1));
+    QVERIFY(taken);
+    QCOMPARE(taken->nodelist.count(), 1);
+    QVERIFY(!light(u"1")); // no template under 1 any more
+    QCOMPARE(taken->nodelist.count(), 1);
+}
+
+void TestLegacyMap::largeFilesLoadInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("controllers");
+    QTest::addColumn<int>("nodesOfFirst"); // nodes of the oldest template
+
+    // Every controller with one id: each needs a serial of its own.
+    QByteArray sameId = "<map>";
+    for (int i = 0; i < 40000; ++i)
+        sameId += "<c><s>1</s></c>";
+    QTest::newRow("one id repeated") << sameId + "</map>" << 40000 << 0;
+
+    // Ids that all share one bucket, and lights naming the oldest of them.
+    QByteArray crowded = "<map>";
+    for (int i = 0; i < 30000; ++i)
+        crowded += "<c><s>" + QByteArray::number(i * 17, 16) + "</s></c>";
+    for (int i = 0; i < 30000; ++i)
+        crowded += "<l><x>1</x><c>0</c></l>";
+    QTest::newRow("lights of a crowded bucket") << crowded + "</map>" << 30000 << 30000;
+}
+
+// Hostile but well-formed files must not take minutes.
+void TestLegacyMap::largeFilesLoadInLinearTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, controllers);
+    QFETCH(int, nodesOfFirst);
+    QElapsedTimer timer;
+    timer.start();
+    VellMapModel m;
+    QVERIFY2(loadBytes(m, content), qPrintable(m.getLastError()));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(m.interfaces.count(), controllers);
+
+    QSet<quint32> serials;
+    for (const auto &e : m.interfaces)
+        serials.insert(e.second->sn);
+    QCOMPARE(int(serials.size()), controllers);
+    QCOMPARE(m.fixtureTemplates.values().last()->nodelist.count(), nodesOfFirst);
 }
 
 void TestLegacyMap::savedAsCurrentLayout()

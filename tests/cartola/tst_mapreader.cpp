@@ -2,8 +2,11 @@
 #include "VellMapParser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace MapTest;
 
@@ -114,6 +117,7 @@ private slots:
     void brokenFiles();
     void missingFile();
     void unreadablePaths();
+    void pipesAndHugeFiles();
     void versionOnlyFromFile();
     void lastErrorKeptAfterSuccess();
     void loadingTwiceDoublesRecords();
@@ -327,6 +331,34 @@ void TestMapReader::unreadablePaths()
     VellMapModel n;
     QVERIFY(!n.loadFromFile(locked));
     QCOMPARE(n.getLastError(), QStringLiteral("Unable to parse file: "));
+}
+
+void TestMapReader::pipesAndHugeFiles()
+{
+    QTemporaryDir dir;
+
+    // Reading a pipe would wait for a writer forever.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.vlp"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    VellMapModel m;
+    QVERIFY(!m.loadFromFile(fifo));
+    QCOMPARE(m.getLastError(), QStringLiteral("Unable to parse file: "));
+
+    // A sparse file beyond the size limit is not read, even though its
+    // content would load once the zero bytes were dropped.
+    const QString huge = dir.filePath(QStringLiteral("huge.vlp"));
+    QFile f(huge);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<vellmap/>");
+    QVERIFY(f.resize(VellMapModel::MaxFileSize + 1));
+    f.close();
+    QElapsedTimer timer;
+    timer.start();
+    VellMapModel n;
+    QVERIFY(!n.loadFromFile(huge));
+    QCOMPARE(n.getLastError(), QStringLiteral("Unable to parse file: "));
+    QCOMPARE(n.mapfileversion, 1u);
+    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TestMapReader::versionOnlyFromFile()
