@@ -300,7 +300,8 @@ int PowerSupply::sendFrameV1(int portNumber, const unsigned char *data, int leng
         qDebug().noquote() << tr("sendFrame: unknown v1 port: %1").arg(portNumber);
         return 0;
     }
-    std::memcpy(p->buffer(), data, size_t(qMin(length, p->bufferSize())));
+    if (length > 0) // an empty frame may come without data
+        std::memcpy(p->buffer(), data, size_t(qMin(length, p->bufferSize())));
 
     // One DMX frame carries every port with lights, in port order.
     QByteArray frame;

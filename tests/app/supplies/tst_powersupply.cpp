@@ -322,6 +322,13 @@ private Q_SLOTS:
         const auto got = w.sent(Req::DMXFrame, 1);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got.first().data, dmxFrame(QByteArray("\x09\x09\x09\x04\x05\x06", 6)));
+
+        // An empty frame without data changes nothing and resends the buffer.
+        w.fake.clear();
+        QCOMPARE(s->sendFrame(1, nullptr, 0), 1);
+        const auto empty = w.sent(Req::DMXFrame, 1);
+        QCOMPARE(empty.size(), 1);
+        QCOMPARE(empty.first().data, dmxFrame(QByteArray("\x09\x09\x09\x04\x05\x06", 6)));
     }
 
     void programming()
