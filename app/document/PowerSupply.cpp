@@ -1,6 +1,7 @@
 #include "PowerSupply.h"
 
 #include "CanvasContainer.h"
+#include "Coordinates.h"
 #include "Parluxkit.h"
 #include "RegionContainer.h"
 #include "RegionItem.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 SupplyMapItem::~SupplyMapItem() = default;
@@ -511,8 +513,8 @@ void PowerSupply::updateSupplyXForm()
     CanvasContainer *canvas = m_container ? m_container->canvasContainer() : nullptr;
     double ix = 0, iy = 0;
     if (canvas) {
-        ix = double(int(x - canvas->getVideoXOffset()));
-        iy = double(int(y - canvas->getVideoYOffset()));
+        ix = double(Coordinates::trunc(x - canvas->getVideoXOffset()));
+        iy = double(Coordinates::trunc(y - canvas->getVideoYOffset()));
     }
     m_imageXForm = QTransform();
     m_imageXForm.translate(ix, iy);
@@ -599,7 +601,9 @@ bool PowerSupply::loadSupply(VellInterface &record)
         if (!setTemplate(item))
             return false;
     }
-    setRotation(record.theta);
-    setLocation(record.x + 30, record.y + 30);
+    // A file may hold "nan" or "1e300"; such a place is made usable, as
+    // the templates' own positions are.
+    setRotation(std::isfinite(record.theta) ? record.theta : 0.0);
+    setLocation(Coordinates::sane(record.x + 30), Coordinates::sane(record.y + 30));
     return true;
 }
