@@ -578,9 +578,12 @@ bool PowerSupply::saveSupplyAndChildren(VellMapModel &model) const
 bool PowerSupply::loadSupply(VellInterface &record)
 {
     setMAC(record.mac);
-    // Strict dotted quad: an unreadable address is kept as the null address,
-    // which talks and saves as 0.0.0.0.
-    setIP(SupplyContainer::parseIPv4(record.ip));
+    // Strict dotted quad: an unreadable address leaves the parse's default,
+    // 0.0.0.0, which shows, sorts and matches replies as that address.
+    QHostAddress address = SupplyContainer::parseIPv4(record.ip);
+    if (address.isNull())
+        address = QHostAddress(quint32(0));
+    setIP(address);
     setSerialNumber(record.sn);
     setIDString(record.id);
     setProtocolVersion(record.ver);

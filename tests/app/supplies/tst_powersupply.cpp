@@ -541,12 +541,14 @@ private Q_SLOTS:
         QVERIFY(!loaded.discovered());
 
         // Without a region of that id, the current region; a bad address
-        // becomes the null address and saves as 0.0.0.0.
+        // becomes 0.0.0.0, shown and saved as such.
         record.region = VellInterface::NoRegion;
         record.ip = QStringLiteral("010.1.1.1x");
         PowerSupply other(w.registry, QStringLiteral("loaded supply"));
         QVERIFY(other.loadSupply(record));
         QCOMPARE(other.region(), w.regions->currentRegion());
+        QCOMPARE(other.IP().toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(QByteArray(other.addressText()), QByteArray("0.0.0.0"));
         VellInterface again;
         QVERIFY(other.saveSupply(again));
         QCOMPARE(again.ip, QStringLiteral("0.0.0.0"));
