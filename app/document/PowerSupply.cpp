@@ -1,6 +1,7 @@
 #include "PowerSupply.h"
 
 #include "CanvasContainer.h"
+#include "Coordinates.h"
 #include "Parluxkit.h"
 #include "RegionContainer.h"
 #include "RegionItem.h"
@@ -14,6 +15,7 @@
 #include <QDebug>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 SupplyMapItem::~SupplyMapItem() = default;
@@ -300,7 +302,8 @@ int PowerSupply::sendFrameV1(int portNumber, const unsigned char *data, int leng
         qDebug().noquote() << tr("sendFrame: unknown v1 port: %1").arg(portNumber);
         return 0;
     }
-    std::memcpy(p->buffer(), data, size_t(qMin(length, p->bufferSize())));
+    if (length > 0) // an empty frame may come without data
+        std::memcpy(p->buffer(), data, size_t(qMin(length, p->bufferSize())));
 
     // One DMX frame carries every port with lights, in port order.
     QByteArray frame;
@@ -510,8 +513,8 @@ void PowerSupply::updateSupplyXForm()
     CanvasContainer *canvas = m_container ? m_container->canvasContainer() : nullptr;
     double ix = 0, iy = 0;
     if (canvas) {
-        ix = double(int(x - canvas->getVideoXOffset()));
-        iy = double(int(y - canvas->getVideoYOffset()));
+        ix = double(Coordinates::trunc(x - canvas->getVideoXOffset()));
+        iy = double(Coordinates::trunc(y - canvas->getVideoYOffset()));
     }
     m_imageXForm = QTransform();
     m_imageXForm.translate(ix, iy);
@@ -575,9 +578,12 @@ bool PowerSupply::saveSupplyAndChildren(VellMapModel &model) const
 bool PowerSupply::loadSupply(VellInterface &record)
 {
     setMAC(record.mac);
-    // Strict dotted quad: an unreadable address is kept as the null address,
-    // which talks and saves as 0.0.0.0.
-    setIP(SupplyContainer::parseIPv4(record.ip));
+    // Strict dotted quad: an unreadable address leaves the parse's default,
+    // 0.0.0.0, which shows, sorts and matches replies as that address.
+    QHostAddress address = SupplyContainer::parseIPv4(record.ip);
+    if (address.isNull())
+        address = QHostAddress(quint32(0));
+    setIP(address);
     setSerialNumber(record.sn);
     setIDString(record.id);
     setProtocolVersion(record.ver);
@@ -598,7 +604,9 @@ bool PowerSupply::loadSupply(VellInterface &record)
         if (!setTemplate(item))
             return false;
     }
-    setRotation(record.theta);
-    setLocation(record.x + 30, record.y + 30);
+    // A file may hold "nan" or "1e300"; such a place is made usable, as
+    // the templates' own positions are.
+    setRotation(std::isfinite(record.theta) ? record.theta : 0.0);
+    setLocation(Coordinates::sane(record.x + 30), Coordinates::sane(record.y + 30));
     return true;
 }

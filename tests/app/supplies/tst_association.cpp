@@ -336,18 +336,30 @@ private Q_SLOTS:
 
     // Without skip a placed real supply gives its place to a placeholder
     // and is a candidate itself.
+    void smartWithoutSkip_data()
+    {
+        QTest::addColumn<int>("selection");
+        QTest::newRow("all templates") << int(AllTemplates);
+        QTest::newRow("selected templates") << int(SelectedTemplates);
+    }
     void smartWithoutSkip()
     {
+        QFETCH(int, selection);
         SupplyWorld w;
         ProgressScript progress;
         TemplateItem *t = w.makeTemplate();
-        w.place(t, 100, 100);
+        PowerSupply *p = w.place(t, 100, 100);
         PowerSupply *real = w.discover("127.0.0.9", 0x50, 2);
         real->setTemplate(t);
         real->setLocation(200, 100);
         w.discover("127.0.0.2", 0x10, 2);
+        if (selection == SelectedTemplates) {
+            p->mapItem()->setSelected(true);
+            real->mapItem()->setSelected(true);
+        }
         w.registry->smartAssociate(RowsThenColumns, LeftToRight, TopToBottom, false,
-                                   AllTemplates, AllSupplies, 0, QHostAddress(), QHostAddress());
+                                   TemplateSelection(selection), AllSupplies, 0, QHostAddress(),
+                                   QHostAddress());
         QCOMPARE(where(w.registry->supply(0x10)), QStringLiteral("100,100"));
         QCOMPARE(where(real), QStringLiteral("200,100"));
         QCOMPARE(progress.log.total, 2);

@@ -322,6 +322,13 @@ private Q_SLOTS:
         const auto got = w.sent(Req::DMXFrame, 1);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got.first().data, dmxFrame(QByteArray("\x09\x09\x09\x04\x05\x06", 6)));
+
+        // An empty frame without data changes nothing and resends the buffer.
+        w.fake.clear();
+        QCOMPARE(s->sendFrame(1, nullptr, 0), 1);
+        const auto empty = w.sent(Req::DMXFrame, 1);
+        QCOMPARE(empty.size(), 1);
+        QCOMPARE(empty.first().data, dmxFrame(QByteArray("\x09\x09\x09\x04\x05\x06", 6)));
     }
 
     void programming()
@@ -534,15 +541,60 @@ private Q_SLOTS:
         QVERIFY(!loaded.discovered());
 
         // Without a region of that id, the current region; a bad address
-        // becomes the null address and saves as 0.0.0.0.
+        // becomes 0.0.0.0, shown and saved as such.
         record.region = VellInterface::NoRegion;
         record.ip = QStringLiteral("010.1.1.1x");
         PowerSupply other(w.registry, QStringLiteral("loaded supply"));
         QVERIFY(other.loadSupply(record));
         QCOMPARE(other.region(), w.regions->currentRegion());
+        QCOMPARE(other.IP().toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(QByteArray(other.addressText()), QByteArray("0.0.0.0"));
         VellInterface again;
         QVERIFY(other.saveSupply(again));
         QCOMPARE(again.ip, QStringLiteral("0.0.0.0"));
+    }
+
+    // A record's place as a file may hold it: loaded as a usable place.
+    void loadUnusablePlace_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("theta");
+        QTest::addColumn<double>("placedX");
+        QTest::addColumn<double>("placedY");
+        QTest::addColumn<double>("rotation");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("ordinary") << 100.0 << 50.0 << 450.0 << 130.0 << 80.0 << 450.0;
+        QTest::newRow("nan") << qQNaN() << qQNaN() << qQNaN() << 0.0 << 0.0 << 0.0;
+        QTest::newRow("infinite") << inf << -inf << -inf << 1e7 << -1e7 << 0.0;
+        QTest::newRow("huge") << 1e300 << -1e300 << 90.0 << 1e7 << -1e7 << 90.0;
+    }
+    void loadUnusablePlace()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, theta);
+        QFETCH(double, placedX);
+        QFETCH(double, placedY);
+        QFETCH(double, rotation);
+        SupplyWorld w;
+        VellInterface record;
+        record.templateid = quint32(w.makeTemplate()->id());
+        record.x = x;
+        record.y = y;
+        record.theta = theta;
+        PowerSupply s(w.registry, QStringLiteral("loaded supply"));
+        QVERIFY(s.loadSupply(record));
+        double lx, ly;
+        s.location(lx, ly);
+        QCOMPARE(lx, placedX);
+        QCOMPARE(ly, placedY);
+        QCOMPARE(s.rotation(), rotation);
+        QTransform image;
+        s.imageXForm(image);
+        // In video-frame units, within the same bounds.
+        QCOMPARE(image.dx(), qBound(-1e7, double(int(placedX - 30)), 1e7));
+        QCOMPARE(image.dy(), qBound(-1e7, double(int(placedY - 30)), 1e7));
     }
 };
 

@@ -607,6 +607,25 @@ private Q_SLOTS:
         QVERIFY(w.manager.nextUniqueID() > placeholderSerial);
     }
 
+    // The records go into the model in the registry's order (8999 in
+    // bucket 999 before 5004 in bucket 1004); both share the model's
+    // bucket 6, where the later insertion comes first.
+    void saveOrder()
+    {
+        SupplyWorld w;
+        TemplateItem *t = w.makeTemplate();
+        w.manager.bumpUniqueID(5003);
+        QCOMPARE(w.place(t, 10, 10)->serialNumber(), 5004ul);
+        w.manager.bumpUniqueID(8998);
+        QCOMPARE(w.place(t, 20, 20)->serialNumber(), 8999ul);
+        VellMapModel model;
+        QVERIFY(w.registry->saveSupplies(model));
+        QList<quint32> order;
+        for (const auto &e : model.interfaces.entries())
+            order.append(quint32(e.first));
+        QCOMPARE(order, (QList<quint32>{5004, 8999}));
+    }
+
     // A record whose serial number a supply of the network holds replaces
     // it, takes over its presence and does not raise the id counter.
     void loadReplacesPresentSupply()
