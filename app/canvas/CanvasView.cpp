@@ -480,7 +480,8 @@ void CanvasView::mouseMoveEvent(QMouseEvent *e)
         return;
     }
 
-    if (m_press == Press::OnItem && !m_selection->isEmpty())
+    // The press that ended sticky mode still drags what it dropped.
+    if ((m_press == Press::OnItem || m_press == Press::EndedSticky) && !m_selection->isEmpty())
         moveSelectionTo(p);
 }
 

@@ -458,6 +458,26 @@ private Q_SLOTS:
         release(500, 500);
     }
 
+    void pressEndingStickyStillDrags()
+    {
+        // Pasted items follow the pointer; the press that drops them keeps
+        // dragging them until the release, which snaps them again.
+        Square *a = add(100, 100);
+        m_view->selection()->addItem(a);
+        m_view->setLastMousePosition(QPoint(100, 100));
+        m_view->setStickySelection(true);
+        hover(112, 107);
+        press(112, 107);
+        QCOMPARE(pos(a), QPointF(110, 110));
+        QSignalSpy done(m_view.get(), &CanvasView::contentsDoneMoving);
+        drag(125, 121);
+        QCOMPARE(pos(a), QPointF(123, 124));
+        release(125, 121);
+        QCOMPARE(pos(a), QPointF(120, 120));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(selected(), CanvasItemList{a});
+    }
+
     void lostBandReleaseEndsAtNextPress()
     {
         Square *a = add(100, 100);
