@@ -493,6 +493,10 @@ void TestTemplateCanvas::supplyDrop_data()
     QTest::newRow("too large") << "100000000" << false << 0u;
     QTest::newRow("empty") << "" << false << 0u;
     QTest::newRow("minus") << "-1" << false << 0u;
+    QTest::newRow("leading zeros") << "00000001a2b" << true << 0x1A2Bu;
+    QTest::newRow("plus alone") << "+" << false << 0u;
+    QTest::newRow("two plus") << "++1a" << false << 0u;
+    QTest::newRow("far too large") << "0123456789abcdef" << false << 0u;
 }
 
 void TestTemplateCanvas::supplyDrop()
