@@ -1170,6 +1170,12 @@ void TestDocument::removeRegions()
     QVERIFY(!regions.removeRegion(base));
     QVERIFY(!regions.removeRegion(nullptr));
     QCOMPARE(regions.count(), 3);
+    // Even unlocked, the base region stays: the container holds on to it.
+    base->setLocked(false);
+    QVERIFY(!regions.removeRegion(base));
+    QCOMPARE(regions.baseRegion(), base);
+    QCOMPARE(regions.count(), 3);
+    base->setLocked(true);
 
     // Removing another region: its supplies go to the current region.
     regions.setCurrentRegion(a);
