@@ -217,6 +217,25 @@ private Q_SLOTS:
         release(101, 101);
     }
 
+    void bandDraggedBackCoversBothEnds()
+    {
+        // Dragged up and left from (200, 200) to (111, 111), the band covers
+        // the pixels 110 .. 200: the press pixel and the one before the
+        // pointer, as dragging the other way does.
+        Square *a = add(101, 101); // pixels 101..110
+        Square *b = add(200, 150); // x 200..209
+        Square *c = add(100, 100); // pixels 100..109
+        press(200, 200);
+        drag(111, 111);
+        QCOMPARE(selectedSet(), (QSet<CanvasItem *>{a, b}));
+        drag(112, 200); // on the press row: no height, nothing
+        QVERIFY(selected().isEmpty());
+        drag(200, 200); // back on the press point: nothing
+        QVERIFY(selected().isEmpty());
+        release(200, 200);
+        QVERIFY(!c->selected());
+    }
+
     void clickSelectsAndDragMovesTheGroup()
     {
         Square *a = add(100, 100);
