@@ -2,9 +2,11 @@
 
 #include "CanvasItem.h"
 
-// Order -1 asks the scene index for its items unsorted, which is the order
-// they were added in: sorting by stacking order instead costs 30 times as
-// much and made every selection query on a large canvas slow.
+#include <algorithm>
+
+// Order -1 asks the scene index for its items unsorted (without an index,
+// in the order they were added): sorting by stacking order instead costs 30
+// times as much and made every selection query on a large canvas slow.
 namespace {
 constexpr Qt::SortOrder Unsorted = Qt::SortOrder(-1);
 }
@@ -48,9 +50,19 @@ CanvasItemList Canvas::allItems() const
     CanvasItemList result;
     const QList<QGraphicsItem *> all = items(Unsorted);
     result.reserve(all.size());
+    bool ordered = true;
     for (QGraphicsItem *item : all) {
-        if (auto *canvasItem = dynamic_cast<CanvasItem *>(item))
+        if (auto *canvasItem = dynamic_cast<CanvasItem *>(item)) {
+            if (!result.isEmpty() && result.last()->creationOrder() > canvasItem->creationOrder())
+                ordered = false;
             result.append(canvasItem);
+        }
     }
+    // Without an index (the editor canvases) the scene lists its items as
+    // they were added; a BSP index reuses the places of removed items.
+    if (!ordered)
+        std::sort(result.begin(), result.end(), [](const CanvasItem *a, const CanvasItem *b) {
+            return a->creationOrder() < b->creationOrder();
+        });
     return result;
 }

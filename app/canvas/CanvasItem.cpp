@@ -4,7 +4,11 @@
 
 #include "Canvas.h"
 
-CanvasItem::CanvasItem(Canvas *canvas)
+namespace {
+quint64 g_nextCreationOrder = 0;
+}
+
+CanvasItem::CanvasItem(Canvas *canvas) : m_creationOrder(g_nextCreationOrder++)
 {
     setVisible(false);
     if (canvas)

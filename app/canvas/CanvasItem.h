@@ -47,8 +47,13 @@ public:
     // look at. Defaults to the bounding rectangle.
     virtual QRectF hitRect() const;
 
+    // Grows with every item made: the order items were put on a canvas,
+    // which the scene's own index does not keep.
+    quint64 creationOrder() const { return m_creationOrder; }
+
 private:
     bool m_selected = false;
+    quint64 m_creationOrder;
 };
 
 // A rectangle item. The size is signed, as the old canvas allowed: an item

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QtMath>
 #include <cmath>
+#include <utility>
 
 #include "CanvasItem.h"
 
@@ -205,7 +206,15 @@ CanvasItemList CanvasView::itemsAt(const QRect &r, int minZ) const
 {
     CanvasItemList result;
     Canvas *c = canvas();
-    const QRect n = r.normalized();
+    // The corners are inclusive: turned the right way round, the rectangle
+    // still covers both of them. (QRect::normalized() drops one pixel at
+    // each end.) A rectangle of no width or height stays empty.
+    int x1 = r.left(), x2 = r.right(), y1 = r.top(), y2 = r.bottom();
+    if (x2 < x1 - 1)
+        std::swap(x1, x2);
+    if (y2 < y1 - 1)
+        std::swap(y1, y2);
+    const QRect n(QPoint(x1, y1), QPoint(x2, y2));
     if (!c || n.isEmpty())
         return result;
     // n covers the pixels n.left() to n.right() inclusive.
@@ -480,7 +489,8 @@ void CanvasView::mouseMoveEvent(QMouseEvent *e)
         return;
     }
 
-    if (m_press == Press::OnItem && !m_selection->isEmpty())
+    // The press that ended sticky mode still drags what it dropped.
+    if ((m_press == Press::OnItem || m_press == Press::EndedSticky) && !m_selection->isEmpty())
         moveSelectionTo(p);
 }
 

@@ -93,8 +93,9 @@ public:
     // The topmost visible item at p (canvas coordinates) with z >= minZ;
     // the rubber band itself is never hit.
     virtual CanvasItem *itemAt(const QPoint &p, int minZ) const;
-    // Every visible item with z >= minZ touching r (inclusive corners,
-    // normalised first), topmost first.
+    // Every visible item with z >= minZ touching r, topmost first. Both
+    // corners of r are inclusive, also when r is upside down (a band
+    // dragged up or left).
     virtual CanvasItemList itemsAt(const QRect &r, int minZ) const;
 
     QPoint lastMousePosition() const { return m_lastMousePosition; }

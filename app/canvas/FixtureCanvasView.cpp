@@ -19,6 +19,8 @@ FixtureCanvasView::FixtureCanvasView(Canvas *canvas, QWidget *parent, const QStr
     viewport()->setAcceptDrops(true);
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("Context Menu"));
+    // The menu opens with a separator line; Qt would fold it away.
+    m_contextMenu->setSeparatorsCollapsible(false);
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(tr("Rotate Selection CW"), this,
                              &FixtureCanvasView::handleRotateSelectionCW);
@@ -41,7 +43,7 @@ bool FixtureCanvasView::decodeSupplyDrag(const QMimeData *data, quint32 &serial)
     QString text = data->text().trimmed();
     if (text.startsWith(QLatin1Char('+')))
         text.remove(0, 1);
-    if (text.isEmpty() || text.size() > 8)
+    if (text.isEmpty())
         return false;
     for (const QChar c : std::as_const(text)) {
         const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
@@ -50,7 +52,7 @@ bool FixtureCanvasView::decodeSupplyDrag(const QMimeData *data, quint32 &serial)
         if (!hex)
             return false;
     }
-    bool ok = false;
+    bool ok = false; // false above 0xFFFFFFFF
     const uint value = text.toUInt(&ok, 16);
     if (!ok)
         return false;

@@ -16,6 +16,8 @@ TemplateCanvasView::TemplateCanvasView(Canvas *canvas, QWidget *parent, const QS
     viewport()->setAcceptDrops(true);
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("Context Menu"));
+    // The menu opens with a separator line; Qt would fold it away.
+    m_contextMenu->setSeparatorsCollapsible(false);
     m_contextMenu->addSeparator();
     m_contextMenu->addAction(tr("Rotate Selection CW"), this,
                              &TemplateCanvasView::handleRotateSelectionCW);

@@ -87,9 +87,11 @@ void FixtureItem::setNodeCount(int count)
     // The last node's colour moved to another square.
     if (m_container)
         DocumentCanvas::repaintAll(m_container->fixtureCanvas());
+    // Stale before anyone is told: the templates that follow this fixture
+    // read its extent while handling the signal.
+    markStale();
     emit nodeLocationChanged();
     emit valuesChanged();
-    markStale();
 }
 
 bool FixtureItem::getNodeLocation(int i, double &x, double &y) const

@@ -63,7 +63,9 @@ void RegionContainer::destroyRegion(RegionItem *region)
 
 bool RegionContainer::removeRegion(RegionItem *region)
 {
-    if (!region || region->locked() || !m_regions.values().contains(region))
+    // The base region is refused even when someone unlocked it: the
+    // container keeps a pointer to it.
+    if (!region || region->locked() || region == m_base || !m_regions.values().contains(region))
         return false;
     if (region == m_current)
         m_current = baseRegion();

@@ -87,6 +87,20 @@ private Q_SLOTS:
         b.reset();
         CanvasRectangle e(&canvas);
         QCOMPARE(canvas.allItems(), (CanvasItemList{&a, &c, &d, &e}));
+        // Also once the scene has indexed its items and reuses a freed place.
+        auto f = std::make_unique<CanvasRectangle>(&canvas);
+        f->show();
+        CanvasRectangle g(&canvas);
+        g.show();
+        QCoreApplication::processEvents();
+        canvas.items(QRectF(0, 0, 50, 50)); // builds the index
+        f.reset();
+        QCoreApplication::processEvents();
+        CanvasRectangle h(&canvas);
+        h.show();
+        QCoreApplication::processEvents();
+        canvas.items(QRectF(0, 0, 50, 50));
+        QCOMPARE(canvas.allItems(), (CanvasItemList{&a, &c, &d, &e, &g, &h}));
     }
 
     void moveGoesThroughMoveBy()

@@ -217,6 +217,25 @@ private Q_SLOTS:
         release(101, 101);
     }
 
+    void bandDraggedBackCoversBothEnds()
+    {
+        // Dragged up and left from (200, 200) to (111, 111), the band covers
+        // the pixels 110 .. 200: the press pixel and the one before the
+        // pointer, as dragging the other way does.
+        Square *a = add(101, 101); // pixels 101..110
+        Square *b = add(200, 150); // x 200..209
+        Square *c = add(100, 100); // pixels 100..109
+        press(200, 200);
+        drag(111, 111);
+        QCOMPARE(selectedSet(), (QSet<CanvasItem *>{a, b}));
+        drag(112, 200); // on the press row: no height, nothing
+        QVERIFY(selected().isEmpty());
+        drag(200, 200); // back on the press point: nothing
+        QVERIFY(selected().isEmpty());
+        release(200, 200);
+        QVERIFY(!c->selected());
+    }
+
     void clickSelectsAndDragMovesTheGroup()
     {
         Square *a = add(100, 100);
@@ -456,6 +475,26 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
         QCOMPARE(selected().size(), 2);
         release(500, 500);
+    }
+
+    void pressEndingStickyStillDrags()
+    {
+        // Pasted items follow the pointer; the press that drops them keeps
+        // dragging them until the release, which snaps them again.
+        Square *a = add(100, 100);
+        m_view->selection()->addItem(a);
+        m_view->setLastMousePosition(QPoint(100, 100));
+        m_view->setStickySelection(true);
+        hover(112, 107);
+        press(112, 107);
+        QCOMPARE(pos(a), QPointF(110, 110));
+        QSignalSpy done(m_view.get(), &CanvasView::contentsDoneMoving);
+        drag(125, 121);
+        QCOMPARE(pos(a), QPointF(123, 124));
+        release(125, 121);
+        QCOMPARE(pos(a), QPointF(120, 120));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(selected(), CanvasItemList{a});
     }
 
     void lostBandReleaseEndsAtNextPress()

@@ -844,6 +844,15 @@ void TestDocument::templateFollowsFixtureNodes()
     f->setNodeLocation(1, 40, 10);
     QVERIFY(changed.count() > 0);
     QCOMPARE(item->width(), 42);
+    // Dropping nodes: whoever follows the template (a placed copy on the
+    // map) sees the fixture's new extent at once.
+    QRect seen;
+    const auto follower = connect(t, &TemplateItem::templateChanged, t,
+                                  [t, &seen] { t->getBoundingRect(seen, 10.0); });
+    f->setNodeCount(1);
+    QCOMPARE(item->width(), 12);
+    QCOMPARE(seen, QRect(QPoint(10, 10), QPoint(20, 20)));
+    disconnect(follower);
     // Once no slot holds the fixture, its changes are no longer followed.
     QVERIFY(t->removeFixture(1, 0));
     changed.clear();
@@ -1170,6 +1179,12 @@ void TestDocument::removeRegions()
     QVERIFY(!regions.removeRegion(base));
     QVERIFY(!regions.removeRegion(nullptr));
     QCOMPARE(regions.count(), 3);
+    // Even unlocked, the base region stays: the container holds on to it.
+    base->setLocked(false);
+    QVERIFY(!regions.removeRegion(base));
+    QCOMPARE(regions.baseRegion(), base);
+    QCOMPARE(regions.count(), 3);
+    base->setLocked(true);
 
     // Removing another region: its supplies go to the current region.
     regions.setCurrentRegion(a);

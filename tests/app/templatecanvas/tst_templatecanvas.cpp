@@ -442,6 +442,10 @@ void TestTemplateCanvas::contextMenuFollowsSelection()
     QVERIFY(e.isAccepted());
     for (QAction *a : entries())
         QVERIFY(!a->isEnabled());
+    // The menu opens with its separator line, which Qt would fold away.
+    QVERIFY(view.contextMenu()->isVisible());
+    QVERIFY(view.contextMenu()->actions().first()->isSeparator());
+    QVERIFY(view.contextMenu()->actionGeometry(view.contextMenu()->actions().first()).height() > 0);
     view.contextMenu()->hide();
     view.selectAllItems();
     view.updateContextMenu();
@@ -469,6 +473,11 @@ void TestTemplateCanvas::contextMenuFollowsSelection()
         ++n;
     }
     QCOMPARE(n, 2);
+    QContextMenuEvent te(QContextMenuEvent::Mouse, QPoint(300, 300), tview.mapToGlobal(QPoint(300, 300)));
+    QApplication::sendEvent(tview.viewport(), &te);
+    QVERIFY(tview.contextMenu()->isVisible());
+    QVERIFY(tview.contextMenu()->actionGeometry(tview.contextMenu()->actions().first()).height() > 0);
+    tview.contextMenu()->hide();
 }
 
 void TestTemplateCanvas::supplyDrop_data()
@@ -484,6 +493,10 @@ void TestTemplateCanvas::supplyDrop_data()
     QTest::newRow("too large") << "100000000" << false << 0u;
     QTest::newRow("empty") << "" << false << 0u;
     QTest::newRow("minus") << "-1" << false << 0u;
+    QTest::newRow("leading zeros") << "00000001a2b" << true << 0x1A2Bu;
+    QTest::newRow("plus alone") << "+" << false << 0u;
+    QTest::newRow("two plus") << "++1a" << false << 0u;
+    QTest::newRow("far too large") << "0123456789abcdef" << false << 0u;
 }
 
 void TestTemplateCanvas::supplyDrop()
