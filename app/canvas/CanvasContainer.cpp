@@ -129,8 +129,12 @@ void CanvasContainer::deleteSelection()
     SupplyContainer *supplies = m_manager ? m_manager->supplyContainer() : nullptr;
     if (!supplies)
         return;
-    for (PowerSupply *s : selectedSupplies())
+    for (PowerSupply *s : selectedSupplies()) {
+        // Deselected first, which turns it dark: a supply of the network
+        // stays listed without a place and must not stay selected and lit.
+        m_view->selection()->removeItem(s->mapItem());
         supplies->deleteSupply(s);
+    }
     updateCanvas();
 }
 
