@@ -201,9 +201,17 @@ void CanvasContainer::videoSize(int &w, int &h) const
     h = m_canvasImage->height();
 }
 
+bool CanvasContainer::videoSizeFits(int w, int h)
+{
+    if (w < 0 || h < 0)
+        return false;
+    const qint64 tile = CanvasImage::TileSize;
+    return ((qint64(w) + tile - 1) / tile) * ((qint64(h) + tile - 1) / tile) <= MaxImageTiles;
+}
+
 void CanvasContainer::setVideoSize(int w, int h)
 {
-    if (!m_canvas || !m_canvasImage || w < 0 || h < 0)
+    if (!m_canvas || !m_canvasImage || !videoSizeFits(w, h))
         return;
     // The canvas size must stay an int.
     w = qMin(w, INT_MAX - 2 * VideoOffset);
@@ -273,6 +281,9 @@ void CanvasContainer::autoResizeImage(bool keepAspect)
         else
             newW = sizeFrom(h * m_aspectRatio);
     }
+    // A frame too large to show: nothing is fitted and nothing moves.
+    if (!videoSizeFits(newW, newH))
+        return;
     setVideoSize(newW, newH);
     const double dx = VideoOffset + (newW - w) * 0.5 - r.left();
     const double dy = VideoOffset + (newH - h) * 0.5 - r.top();
