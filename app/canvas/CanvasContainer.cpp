@@ -129,8 +129,12 @@ void CanvasContainer::deleteSelection()
     SupplyContainer *supplies = m_manager ? m_manager->supplyContainer() : nullptr;
     if (!supplies)
         return;
-    for (PowerSupply *s : selectedSupplies())
+    for (PowerSupply *s : selectedSupplies()) {
+        // Deselected first, which turns it dark: a supply of the network
+        // stays listed without a place and must not stay selected and lit.
+        m_view->selection()->removeItem(s->mapItem());
         supplies->deleteSupply(s);
+    }
     updateCanvas();
 }
 
@@ -197,9 +201,17 @@ void CanvasContainer::videoSize(int &w, int &h) const
     h = m_canvasImage->height();
 }
 
+bool CanvasContainer::videoSizeFits(int w, int h)
+{
+    if (w < 0 || h < 0)
+        return false;
+    const qint64 tile = CanvasImage::TileSize;
+    return ((qint64(w) + tile - 1) / tile) * ((qint64(h) + tile - 1) / tile) <= MaxImageTiles;
+}
+
 void CanvasContainer::setVideoSize(int w, int h)
 {
-    if (!m_canvas || !m_canvasImage || w < 0 || h < 0)
+    if (!m_canvas || !m_canvasImage || !videoSizeFits(w, h))
         return;
     // The canvas size must stay an int.
     w = qMin(w, INT_MAX - 2 * VideoOffset);
@@ -269,6 +281,9 @@ void CanvasContainer::autoResizeImage(bool keepAspect)
         else
             newW = sizeFrom(h * m_aspectRatio);
     }
+    // A frame too large to show: nothing is fitted and nothing moves.
+    if (!videoSizeFits(newW, newH))
+        return;
     setVideoSize(newW, newH);
     const double dx = VideoOffset + (newW - w) * 0.5 - r.left();
     const double dy = VideoOffset + (newH - h) * 0.5 - r.top();

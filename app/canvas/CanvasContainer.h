@@ -77,8 +77,13 @@ public:
     void installColourSampler();
 
     // The canvas is the video frame plus the offset on each side, at least
-    // MinCanvasSize by MinCanvasSize. Sizes below 0 are refused.
+    // MinCanvasSize by MinCanvasSize. Sizes below 0 are refused, and so
+    // are frames that would need more than MaxImageTiles tiles of the image
+    // layer (a broken file, or templates placed absurdly far apart): about
+    // 131072 by 131072, far beyond any frame the program sets itself.
     static constexpr int MinCanvasSize = 1000;
+    static constexpr qint64 MaxImageTiles = qint64(1) << 20;
+    static bool videoSizeFits(int w, int h);
     void setVideoSize(int w, int h);
     void videoSize(int &w, int &h) const;
     void setVideoWidth(int w, bool keepAspect);

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -77,6 +79,44 @@ private Q_SLOTS:
         c->setVideoSize(-5, 100); // refused
         QCOMPARE(changed.size(), 1);
         QCOMPARE(videoSize(c), QSize(1200, 900));
+    }
+
+    void framesTooLargeToShowAreRefused_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("wide and low") << QSize(1000000, 100) << true;
+        QTest::newRow("large") << QSize(20000, 20000) << true;
+        QTest::newRow("too many tiles") << QSize(200000, 200000) << false;
+        QTest::newRow("huge") << QSize(INT_MAX, INT_MAX) << false;
+        QTest::newRow("long and thin") << QSize(INT_MAX, 1) << false;
+    }
+
+    void framesTooLargeToShowAreRefused()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        CanvasContainer *c = w->controller;
+        QSignalSpy changed(c, &CanvasContainer::videoSizeChanged);
+        c->setVideoSize(size.width(), size.height());
+        QCOMPARE(changed.size(), taken ? 1 : 0);
+        QCOMPARE(videoSize(c), taken ? size : QSize(720, 480));
+        QCOMPARE(c->canvasImage()->tiles().size() > 0, true);
+    }
+
+    void autoResizeToAFrameTooLargeToShowDoesNothing()
+    {
+        // Places as a broken file may give them, about ten million apart.
+        TemplateItem *t = w->makeTemplate(100, 50);
+        PowerSupply *a = w->place(t, -5000000, -5000000);
+        PowerSupply *b = w->place(t, 5000000, 5000000);
+        QSignalSpy changed(w->controller, &CanvasContainer::videoSizeChanged);
+        w->controller->autoResizeImage(false);
+        w->controller->autoResizeImage(true);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(videoSize(w->controller), QSize(720, 480));
+        QCOMPARE(posOf(a), QPointF(-5000000, -5000000));
+        QCOMPARE(posOf(b), QPointF(5000000, 5000000));
     }
 
     void sidesWithAndWithoutTheAspectRatio()

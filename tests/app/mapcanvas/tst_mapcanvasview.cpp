@@ -474,13 +474,25 @@ private Q_SLOTS:
         const unsigned long serialA = a->serialNumber();
         PowerSupply *real = w->discover("127.0.0.2", 0x1a2b);
         QVERIFY(w->registry->associate(b->serialNumber(), 0x1a2b));
+        w->givePorts("127.0.0.2");
         a->setSelected(true);
         real->setSelected(true);
+        w->settle();
+        QSignalSpy changed(w->view, &CanvasView::selectionChanged);
         w->view->handleDeleteSelection();
         QVERIFY(!w->registry->supply(serialA)); // a placeholder goes
         QCOMPARE(w->registry->supply(0x1a2b), real); // a supply of the network stays
         QVERIFY(!real->inMap());
         QVERIFY(w->registry->allMapItems().isEmpty());
+        // Off the map it is no longer selected, and no longer lit.
+        QVERIFY(!real->selected());
+        QCOMPARE(w->framesTo("127.0.0.2"), QList<QColor>{QColor(Qt::black)});
+        QVERIFY(!changed.isEmpty());
+        // Placed again, its new item and the supply agree.
+        PowerSupply *c = w->place(t, 500, 100);
+        QVERIFY(w->registry->associate(c->serialNumber(), 0x1a2b));
+        QVERIFY(real->mapItem());
+        QVERIFY(w->view->selectedItems().isEmpty());
     }
 };
 
