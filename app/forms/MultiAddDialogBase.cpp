@@ -1,5 +1,7 @@
 #include "MultiAddDialogBase.h"
 
+#include "ChoiceDialogLayout.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -15,18 +17,10 @@ MultiAddDialogBase::MultiAddDialogBase(QWidget *parent, const QString &name, boo
                                        Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
-    setObjectName(name.isEmpty() ? QStringLiteral("MultiAddDialogBase") : name);
-    setModal(modal);
-    setSizeGripEnabled(true);
+    auto *layout =
+        ChoiceDialogLayout::setUp(this, name, QStringLiteral("MultiAddDialogBase"), modal);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("MultiAddDialogBaseLayout"));
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->setSpacing(6);
-
-    auto *templateRow = new QHBoxLayout;
-    templateRow->setObjectName(QStringLiteral("layout1"));
-    templateRow->setSpacing(6);
+    auto *templateRow = ChoiceDialogLayout::newRow<QHBoxLayout>(QStringLiteral("layout1"));
     textLabel1 = new QLabel(this);
     textLabel1->setObjectName(QStringLiteral("textLabel1"));
     templateRow->addWidget(textLabel1);
@@ -37,12 +31,8 @@ MultiAddDialogBase::MultiAddDialogBase(QWidget *parent, const QString &name, boo
     templateRow->addStretch();
     layout->addLayout(templateRow);
 
-    auto *countRow = new QHBoxLayout;
-    countRow->setObjectName(QStringLiteral("layout2"));
-    countRow->setSpacing(6);
-    auto *grid = new QGridLayout;
-    grid->setObjectName(QStringLiteral("layout3"));
-    grid->setSpacing(6);
+    auto *countRow = ChoiceDialogLayout::newRow<QHBoxLayout>(QStringLiteral("layout2"));
+    auto *grid = ChoiceDialogLayout::newRow<QGridLayout>(QStringLiteral("layout3"));
     textLabel2 = new QLabel(this);
     textLabel2->setObjectName(QStringLiteral("textLabel2"));
     grid->addWidget(textLabel2, 0, 0);
@@ -65,9 +55,7 @@ MultiAddDialogBase::MultiAddDialogBase(QWidget *parent, const QString &name, boo
     countRow->addStretch();
     layout->addLayout(countRow);
 
-    auto *checkRow = new QHBoxLayout;
-    checkRow->setObjectName(QStringLiteral("layout4"));
-    checkRow->setSpacing(6);
+    auto *checkRow = ChoiceDialogLayout::newRow<QHBoxLayout>(QStringLiteral("layout4"));
     m_fitCheck = new QCheckBox(this);
     m_fitCheck->setObjectName(QStringLiteral("m_fitCheck"));
     m_fitCheck->setChecked(true);
@@ -80,26 +68,11 @@ MultiAddDialogBase::MultiAddDialogBase(QWidget *parent, const QString &name, boo
 
     layout->addStretch();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("Layout1"));
-    buttons->setSpacing(6);
-    buttons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setAutoDefault(true);
-    buttonOk->setDefault(true);
-    buttons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    buttons->addWidget(buttonCancel);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::addButtonRow(this, layout, buttonOk, buttonCancel);
 
     languageChange();
-    resize(minimumSizeHint().expandedTo(QSize(397, 240)));
+    ChoiceDialogLayout::resizeToDesign(this, QSize(397, 240));
 
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_fitCheck, &QCheckBox::stateChanged, this, &MultiAddDialogBase::fitStateChanged);
 }
 

@@ -1,8 +1,8 @@
 #include "RegionSelectionDialogBase.h"
 
-#include <QComboBox>
+#include "ChoiceDialogLayout.h"
+
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,48 +11,14 @@ RegionSelectionDialogBase::RegionSelectionDialogBase(QWidget *parent, const QStr
                                          Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
-    setObjectName(name.isEmpty() ? QStringLiteral("RegionSelectionDialogBase") : name);
-    setModal(modal);
-    setSizeGripEnabled(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("RegionSelectionDialogBaseLayout"));
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->setSpacing(6);
-
-    auto *row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("layout5"));
-    row->setSpacing(6);
-    textLabel1 = new QLabel(this);
-    textLabel1->setObjectName(QStringLiteral("textLabel1"));
-    row->addWidget(textLabel1);
-    m_regionCombo = new QComboBox(this);
-    m_regionCombo->setObjectName(QStringLiteral("m_regionCombo"));
-    m_regionCombo->setEditable(false);
-    m_regionCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->addWidget(m_regionCombo);
-    layout->addLayout(row);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("Layout1"));
-    buttons->setSpacing(6);
-    buttons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setAutoDefault(true);
-    buttonOk->setDefault(true);
-    buttons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    buttons->addWidget(buttonCancel);
-    layout->addLayout(buttons);
+    auto *layout =
+        ChoiceDialogLayout::setUp(this, name, QStringLiteral("RegionSelectionDialogBase"), modal);
+    ChoiceDialogLayout::addComboRow(this, layout, textLabel1, m_regionCombo,
+                                    QStringLiteral("m_regionCombo"));
+    ChoiceDialogLayout::addButtonRow(this, layout, buttonOk, buttonCancel);
 
     languageChange();
-    resize(minimumSizeHint().expandedTo(QSize(312, 78)));
-
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ChoiceDialogLayout::resizeToDesign(this, QSize(312, 78));
 }
 
 RegionSelectionDialogBase::~RegionSelectionDialogBase() = default;

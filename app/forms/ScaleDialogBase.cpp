@@ -1,5 +1,7 @@
 #include "ScaleDialogBase.h"
 
+#include "ChoiceDialogLayout.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,18 +15,9 @@ ScaleDialogBase::ScaleDialogBase(QWidget *parent, const QString &name, bool moda
                                  Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
-    setObjectName(name.isEmpty() ? QStringLiteral("ScaleDialogBase") : name);
-    setModal(modal);
-    setSizeGripEnabled(true);
+    auto *layout = ChoiceDialogLayout::setUp(this, name, QStringLiteral("ScaleDialogBase"), modal);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("ScaleDialogBaseLayout"));
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->setSpacing(6);
-
-    auto *grid = new QGridLayout;
-    grid->setObjectName(QStringLiteral("layout1"));
-    grid->setSpacing(6);
+    auto *grid = ChoiceDialogLayout::newRow<QGridLayout>(QStringLiteral("layout1"));
     textLabel1 = new QLabel(this);
     textLabel1->setObjectName(QStringLiteral("textLabel1"));
     grid->addWidget(textLabel1, 0, 0);
@@ -42,30 +35,14 @@ ScaleDialogBase::ScaleDialogBase(QWidget *parent, const QString &name, bool moda
     grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
     layout->addLayout(grid);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("Layout1"));
-    buttons->setSpacing(6);
-    buttons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setAutoDefault(true);
-    buttonOk->setDefault(true);
-    buttons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    buttons->addWidget(buttonCancel);
-    layout->addLayout(buttons);
+    ChoiceDialogLayout::addButtonRow(this, layout, buttonOk, buttonCancel);
 
     languageChange();
-    resize(minimumSizeHint().expandedTo(QSize(265, 131)));
+    ChoiceDialogLayout::resizeToDesign(this, QSize(265, 131));
 
     setTabOrder(m_horizontalEdit, m_verticalEdit);
     setTabOrder(m_verticalEdit, buttonOk);
     setTabOrder(buttonOk, buttonCancel);
-
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ScaleDialogBase::~ScaleDialogBase() = default;

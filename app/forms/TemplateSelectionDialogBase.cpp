@@ -1,8 +1,8 @@
 #include "TemplateSelectionDialogBase.h"
 
-#include <QComboBox>
+#include "ChoiceDialogLayout.h"
+
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,48 +11,14 @@ TemplateSelectionDialogBase::TemplateSelectionDialogBase(QWidget *parent, const 
                                          Qt::WindowFlags fl)
     : QDialog(parent, fl)
 {
-    setObjectName(name.isEmpty() ? QStringLiteral("TemplateSelectionDialogBase") : name);
-    setModal(modal);
-    setSizeGripEnabled(true);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setObjectName(QStringLiteral("TemplateSelectionDialogBaseLayout"));
-    layout->setContentsMargins(11, 11, 11, 11);
-    layout->setSpacing(6);
-
-    auto *row = new QHBoxLayout;
-    row->setObjectName(QStringLiteral("layout5"));
-    row->setSpacing(6);
-    textLabel1 = new QLabel(this);
-    textLabel1->setObjectName(QStringLiteral("textLabel1"));
-    row->addWidget(textLabel1);
-    m_templateCombo = new QComboBox(this);
-    m_templateCombo->setObjectName(QStringLiteral("m_templateCombo"));
-    m_templateCombo->setEditable(false);
-    m_templateCombo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    row->addWidget(m_templateCombo);
-    layout->addLayout(row);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->setObjectName(QStringLiteral("Layout1"));
-    buttons->setSpacing(6);
-    buttons->addStretch();
-    buttonOk = new QPushButton(this);
-    buttonOk->setObjectName(QStringLiteral("buttonOk"));
-    buttonOk->setAutoDefault(true);
-    buttonOk->setDefault(true);
-    buttons->addWidget(buttonOk);
-    buttonCancel = new QPushButton(this);
-    buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
-    buttonCancel->setAutoDefault(true);
-    buttons->addWidget(buttonCancel);
-    layout->addLayout(buttons);
+    auto *layout =
+        ChoiceDialogLayout::setUp(this, name, QStringLiteral("TemplateSelectionDialogBase"), modal);
+    ChoiceDialogLayout::addComboRow(this, layout, textLabel1, m_templateCombo,
+                                    QStringLiteral("m_templateCombo"));
+    ChoiceDialogLayout::addButtonRow(this, layout, buttonOk, buttonCancel);
 
     languageChange();
-    resize(minimumSizeHint().expandedTo(QSize(333, 85)));
-
-    connect(buttonOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ChoiceDialogLayout::resizeToDesign(this, QSize(333, 85));
 }
 
 TemplateSelectionDialogBase::~TemplateSelectionDialogBase() = default;
