@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,6 +40,16 @@ void addButtonRow(QDialog *dialog, QVBoxLayout *layout, QPushButton *&ok, QPushB
 
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+void setButtonTexts(QPushButton *ok, const QString &okText, QPushButton *cancel,
+                    const QString &cancelText)
+{
+    // setText() derives a shortcut from the '&'; clear it afterwards.
+    ok->setText(okText);
+    ok->setShortcut(QKeySequence());
+    cancel->setText(cancelText);
+    cancel->setShortcut(QKeySequence());
 }
 
 void addComboRow(QDialog *dialog, QVBoxLayout *layout, QLabel *&label, QComboBox *&combo,

@@ -36,6 +36,11 @@ RowLayout *newRow(const QString &objectName)
 // accept and reject the dialog.
 void addButtonRow(QDialog *dialog, QVBoxLayout *layout, QPushButton *&ok, QPushButton *&cancel);
 
+// Sets the texts of the OK and Cancel buttons. Their '&' stays in the
+// text but gives no Alt shortcut: these dialogs have none.
+void setButtonTexts(QPushButton *ok, const QString &okText, QPushButton *cancel,
+                    const QString &cancelText);
+
 // Adds the row of a one-choice dialog: the label "textLabel1" and a
 // read-only combo box named comboName that takes the remaining width.
 void addComboRow(QDialog *dialog, QVBoxLayout *layout, QLabel *&label, QComboBox *&combo,

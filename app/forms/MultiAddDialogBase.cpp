@@ -86,8 +86,7 @@ void MultiAddDialogBase::languageChange()
     textLabel3->setText(tr("Number down:"));
     m_fitCheck->setText(tr("Size image to fit"));
     m_preserveCheck->setText(tr("Preserve aspect ratio"));
-    buttonOk->setText(tr("&OK"));
-    buttonCancel->setText(tr("&Cancel"));
+    ChoiceDialogLayout::setButtonTexts(buttonOk, tr("&OK"), buttonCancel, tr("&Cancel"));
 }
 
 void MultiAddDialogBase::changeEvent(QEvent *e)

@@ -27,8 +27,7 @@ void RegionSelectionDialogBase::languageChange()
 {
     setWindowTitle(tr("Region Selection"));
     textLabel1->setText(tr("Select a region     "));
-    buttonOk->setText(tr("&OK"));
-    buttonCancel->setText(tr("&Cancel"));
+    ChoiceDialogLayout::setButtonTexts(buttonOk, tr("&OK"), buttonCancel, tr("&Cancel"));
 }
 
 void RegionSelectionDialogBase::changeEvent(QEvent *e)

@@ -52,8 +52,7 @@ void ScaleDialogBase::languageChange()
     setWindowTitle(tr("Scale Selection"));
     textLabel1->setText(tr("Horiztonal Scale"));
     textLabel2->setText(tr("Vertical Scale"));
-    buttonOk->setText(tr("&OK"));
-    buttonCancel->setText(tr("&Cancel"));
+    ChoiceDialogLayout::setButtonTexts(buttonOk, tr("&OK"), buttonCancel, tr("&Cancel"));
 }
 
 void ScaleDialogBase::changeEvent(QEvent *e)

@@ -27,8 +27,7 @@ void TemplateSelectionDialogBase::languageChange()
 {
     setWindowTitle(tr("Supply Template Selection"));
     textLabel1->setText(tr("Select a supply template      "));
-    buttonOk->setText(tr("&OK"));
-    buttonCancel->setText(tr("&Cancel"));
+    ChoiceDialogLayout::setButtonTexts(buttonOk, tr("&OK"), buttonCancel, tr("&Cancel"));
 }
 
 void TemplateSelectionDialogBase::changeEvent(QEvent *e)

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "ContainerManager.h"
 #include "FixtureContainer.h"
@@ -139,6 +140,43 @@ private Q_SLOTS:
         QCOMPARE(region.textLabel1->text(), QStringLiteral("Select a region     "));
         QVERIFY(!region.m_regionCombo->isEditable());
         QVERIFY(region.width() >= 312 && region.height() >= 78);
+    }
+
+    // The '&' of "&OK" and "&Cancel" stays in the text but gives no Alt
+    // shortcut, also after a language change sets the texts again.
+    void buttonsHaveNoAccelerator_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("multi add") << QStringLiteral("MultiAddDialogBase");
+        QTest::newRow("scale") << QStringLiteral("ScaleDialogBase");
+        QTest::newRow("template selection") << QStringLiteral("TemplateSelectionDialogBase");
+        QTest::newRow("region selection") << QStringLiteral("RegionSelectionDialogBase");
+    }
+    void buttonsHaveNoAccelerator()
+    {
+        QFETCH(QString, form);
+        std::unique_ptr<QDialog> dialog;
+        if (form == QLatin1String("MultiAddDialogBase"))
+            dialog = std::make_unique<MultiAddDialogBase>();
+        else if (form == QLatin1String("ScaleDialogBase"))
+            dialog = std::make_unique<ScaleDialogBase>();
+        else if (form == QLatin1String("TemplateSelectionDialogBase"))
+            dialog = std::make_unique<TemplateSelectionDialogBase>();
+        else
+            dialog = std::make_unique<RegionSelectionDialogBase>();
+        QCOMPARE(dialog->objectName(), form);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("buttonOk"));
+            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("buttonCancel"));
+            QVERIFY(ok && cancel);
+            QCOMPARE(ok->text(), QStringLiteral("&OK"));
+            QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
+            QVERIFY(ok->shortcut().isEmpty());
+            QVERIFY(cancel->shortcut().isEmpty());
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(dialog.get(), &change);
+        }
     }
 
     void formSlotOnlyWarns()
