@@ -45,6 +45,29 @@ void CanvasContainer::updateCanvas()
     // the next turn of the event loop, so nothing is forced here.
 }
 
+void CanvasContainer::attachContainers()
+{
+    if (TemplateContainer *templates = m_manager ? m_manager->templateContainer() : nullptr) {
+        disconnect(templates, &TemplateContainer::mapRepaintRequested, this, nullptr);
+        connect(templates, &TemplateContainer::mapRepaintRequested, this,
+                &CanvasContainer::repaintMapItems);
+    }
+    if (RegionContainer *regions = m_manager ? m_manager->regionContainer() : nullptr) {
+        disconnect(regions, &RegionContainer::mapRepaintRequested, this, nullptr);
+        connect(regions, &RegionContainer::mapRepaintRequested, this,
+                &CanvasContainer::repaintMapItems);
+    }
+}
+
+void CanvasContainer::repaintMapItems()
+{
+    // A region colour or a template change alters how the map items look
+    // without moving them. Such changes are rare, so the whole scene is
+    // redrawn once (repeated requests in one turn coalesce).
+    if (m_canvas)
+        m_canvas->update();
+}
+
 void CanvasContainer::setGridSpacing(int spacing)
 {
     m_gridSpacing = spacing;

@@ -43,6 +43,10 @@ public:
     CanvasView *view() const { return m_view; }
 
     void updateCanvas();
+    // Connects the repaint requests of the supply templates and regions
+    // (once all containers are set on the manager; calling it again is
+    // harmless).
+    void attachContainers();
     int getVideoXOffset() const { return VideoOffset; }
     int getVideoYOffset() const { return VideoOffset; }
 
@@ -114,6 +118,7 @@ Q_SIGNALS:
     void dirty();
 
 private:
+    void repaintMapItems();
     void createImageLayer();
     void releaseColourSampler();
     void selectMapItem(PowerSupply *supply);

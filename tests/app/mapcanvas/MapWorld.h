@@ -49,6 +49,7 @@ struct MapWorld
         registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
         manager.setSupplyContainer(registry);
         registry->attachContainers();
+        controller->attachContainers();
         view->setSupplyContainer(registry);
         controller->setGridSpacing(10);
         controller->setVideoSize(720, 480);

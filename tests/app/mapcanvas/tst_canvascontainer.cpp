@@ -483,6 +483,53 @@ private Q_SLOTS:
         QCOMPARE(out.pixel(135, 85), qRgb(105, 55, 77));
     }
 
+    // Region colours and template changes alter how placed supplies look
+    // without moving them: the map is redrawn for them (unless the
+    // templates hold their repaints back).
+    void mapRepaintsForRegionAndTemplateChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("repaints");
+        QTest::newRow("region colour") << QStringLiteral("region colour") << true;
+        QTest::newRow("region values") << QStringLiteral("region values") << true;
+        QTest::newRow("template") << QStringLiteral("template") << true;
+        QTest::newRow("template, repaints held") << QStringLiteral("template held") << false;
+        QTest::newRow("attached twice") << QStringLiteral("attached twice") << true;
+    }
+    void mapRepaintsForRegionAndTemplateChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, repaints);
+        RegionItem *region = w->regions->createNewRegion();
+        QVERIFY(region);
+        QSignalSpy changed(w->canvas, &QGraphicsScene::changed);
+        QCoreApplication::processEvents();
+        changed.clear();
+
+        if (change == QLatin1String("region colour")) {
+            region->setColor(Qt::magenta);
+        } else if (change == QLatin1String("region values")) {
+            w->regions->regionValuesChanged();
+        } else if (change == QLatin1String("template")) {
+            w->templates->itemRequestsMapRepaint();
+        } else if (change == QLatin1String("template held")) {
+            w->templates->setAllowRepaints(false);
+            w->templates->itemRequestsMapRepaint();
+        } else {
+            w->controller->attachContainers();
+            region->setColor(Qt::magenta);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(!changed.isEmpty(), repaints);
+        if (repaints) {
+            // The whole map, once.
+            QCOMPARE(changed.size(), 1);
+            const auto rects = changed.first().first().value<QList<QRectF>>();
+            QVERIFY(!rects.isEmpty());
+            QVERIFY(rects.first().contains(w->canvas->sceneRect()));
+        }
+    }
+
     void teardownInTheWindowsOrder()
     {
         // As the main window makes them: the canvas first, so its children

@@ -53,6 +53,8 @@ struct SupplyWorld
         registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
         manager.setSupplyContainer(registry);
         registry->attachContainers();
+        if (canvasContainer)
+            canvasContainer->attachContainers();
         // The constructor's discover broadcast tells the fake the library's port.
         if (fake.waitForDatagrams(1, 2000))
             clientPort = fake.clientPort();
