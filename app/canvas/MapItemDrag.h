@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "Coordinates.h"
+
 class MapItem;
 class QWidget;
 
@@ -36,10 +38,10 @@ class MapItemDrag : public QMimeData
     Q_OBJECT
 public:
     static inline const QString MimeType = QStringLiteral("application/zelm_template");
-    // Positions beyond this many units from the canvas origin are refused:
-    // no canvas of the program comes near it, and a paste truncates
-    // positions to int.
-    static constexpr double CoordinateLimit = 1000000.0;
+    // Positions beyond this many units from the canvas origin are refused.
+    // It is the limit a loaded map clamps its places to, so a copy of any
+    // placed template pastes again; a paste truncates positions to int.
+    static constexpr double CoordinateLimit = Coordinates::Limit;
 
     explicit MapItemDrag(QWidget *dragSource = nullptr, const QString &name = QString());
     ~MapItemDrag() override;

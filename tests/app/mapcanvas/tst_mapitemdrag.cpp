@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QtTest>
 
+#include "Coordinates.h"
 #include "MapItemDrag.h"
 
 using Entries = QList<MapItemDragObject>;
@@ -82,8 +83,16 @@ private Q_SLOTS:
         QTest::newRow("largest id") << QByteArray("4294967295:0:0:0:") << true
                                     << Entries{entry(4294967295u, 0, 0, 0)};
         QTest::newRow("negative position at the limit")
-            << QByteArray("1:-1e+06:1000000:720:") << true
-            << Entries{entry(1, -1e6, 1e6, 720)};
+            << QByteArray("1:-1e+07:10000000:720:") << true
+            << Entries{entry(1, -1e7, 1e7, 720)};
+        // A loaded map clamps its places to the same limit, so whatever a
+        // copy writes pastes again.
+        QTest::newRow("copy of the farthest place a map holds")
+            << MapItemDrag::encode({entry(1, Coordinates::Limit, -Coordinates::Limit, 0)})
+            << true << Entries{entry(1, 1e7, -1e7, 0)};
+        QTest::newRow("copy of a place beyond a million")
+            << MapItemDrag::encode({entry(1, 2500000, 130, 0)}) << true
+            << Entries{entry(1, 2.5e6, 130, 0)};
 
         QTest::newRow("empty") << QByteArray() << false << Entries{};
         QTest::newRow("truncated group") << QByteArray("5012:130:80:\0", 13) << false
@@ -107,8 +116,10 @@ private Q_SLOTS:
         QTest::newRow("overflowing double") << QByteArray("1:1e400:80:0:") << false << Entries{};
         QTest::newRow("huge x") << QByteArray("1:1e+300:80:0:") << false << Entries{};
         QTest::newRow("huge negative y") << QByteArray("1:0:-2e9:0:") << false << Entries{};
-        QTest::newRow("just beyond the limit") << QByteArray("1:1000000.5:0:0:") << false
+        QTest::newRow("just beyond the limit") << QByteArray("1:10000000.5:0:0:") << false
                                                << Entries{};
+        QTest::newRow("y just beyond the limit") << QByteArray("1:0:-1.00001e+07:0:") << false
+                                                 << Entries{};
         QTest::newRow("comma decimal") << QByteArray("1:1,5:0:0:") << false << Entries{};
     }
 
