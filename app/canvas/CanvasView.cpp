@@ -1,5 +1,6 @@
 #include "CanvasView.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSet>
 #include <QtMath>
@@ -511,4 +512,21 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *e)
         emit contentsMoved();
         emit contentsDoneMoving();
     }
+}
+
+QMenu *CanvasView::createContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("Context Menu"));
+    menu->setSeparatorsCollapsible(false);
+    menu->addSeparator();
+    return menu;
+}
+
+void CanvasView::enableForSelection(QMenu *menu) const
+{
+    const bool any = !selection()->isEmpty();
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            a->setEnabled(any);
 }

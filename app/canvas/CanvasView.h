@@ -33,6 +33,7 @@
 #include "CanvasItemTypes.h"
 
 class CanvasRectangle;
+class QMenu;
 
 // The selection of one canvas: by default the items whose selected flag is
 // set. Every change is announced through selectionChange().
@@ -151,6 +152,12 @@ protected:
     void resetSelectionObject();
     // The per-item turn of rotateSelection(); nothing by default.
     virtual void rotateItem(CanvasItem *item, double degrees);
+    // The view's context menu, named "Context Menu", opening with a
+    // separator line that stays (Qt would fold it away).
+    QMenu *createContextMenu();
+    // Enables every entry of menu but its separators while anything is
+    // selected.
+    void enableForSelection(QMenu *menu) const;
 
     void mousePressEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;

@@ -17,11 +17,7 @@ FixtureCanvasView::FixtureCanvasView(Canvas *canvas, QWidget *parent, const QStr
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("Context Menu"));
-    // The menu opens with a separator line; Qt would fold it away.
-    m_contextMenu->setSeparatorsCollapsible(false);
-    m_contextMenu->addSeparator();
+    m_contextMenu = createContextMenu();
     m_contextMenu->addAction(tr("Rotate Selection CW"), this,
                              &FixtureCanvasView::handleRotateSelectionCW);
     m_contextMenu->addAction(tr("Rotate Selection CCW"), this,
@@ -60,12 +56,19 @@ bool FixtureCanvasView::decodeSupplyDrag(const QMimeData *data, quint32 &serial)
     return true;
 }
 
+bool FixtureCanvasView::acceptSupplyDrag(QDropEvent *e, quint32 &serial)
+{
+    if (!decodeSupplyDrag(e->mimeData(), serial)) {
+        e->ignore();
+        return false;
+    }
+    e->acceptProposedAction();
+    return true;
+}
+
 void FixtureCanvasView::updateContextMenu()
 {
-    const bool any = !selection()->isEmpty();
-    for (QAction *a : m_contextMenu->actions())
-        if (!a->isSeparator())
-            a->setEnabled(any);
+    enableForSelection(m_contextMenu);
 }
 
 void FixtureCanvasView::contextMenuEvent(QContextMenuEvent *e)
@@ -78,30 +81,20 @@ void FixtureCanvasView::contextMenuEvent(QContextMenuEvent *e)
 void FixtureCanvasView::dragEnterEvent(QDragEnterEvent *e)
 {
     quint32 serial;
-    if (decodeSupplyDrag(e->mimeData(), serial))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    acceptSupplyDrag(e, serial);
 }
 
 void FixtureCanvasView::dragMoveEvent(QDragMoveEvent *e)
 {
     quint32 serial;
-    if (decodeSupplyDrag(e->mimeData(), serial))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    acceptSupplyDrag(e, serial);
 }
 
 void FixtureCanvasView::dropEvent(QDropEvent *e)
 {
     quint32 serial;
-    if (!decodeSupplyDrag(e->mimeData(), serial)) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    emit supplyDrop(serial);
+    if (acceptSupplyDrag(e, serial))
+        emit supplyDrop(serial);
 }
 
 void FixtureCanvasView::finishChange()

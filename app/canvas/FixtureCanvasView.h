@@ -4,6 +4,7 @@
 #include "CanvasView.h"
 
 class QMenu;
+class QDropEvent;
 class QMimeData;
 
 // The fixture template editor's view: the common view plus rotating,
@@ -28,6 +29,9 @@ public:
     // optional blanks around it, one optional "+", hex digits of either
     // case, at most 0xFFFFFFFF. Nothing else counts ("0x1a2b" does not).
     static bool decodeSupplyDrag(const QMimeData *data, quint32 &serial);
+    // Accepts the drag or drop event of a supply (serial set) and ignores
+    // any other.
+    static bool acceptSupplyDrag(QDropEvent *e, quint32 &serial);
 
 public Q_SLOTS:
     virtual void handleRotateSelectionCW();

@@ -70,11 +70,7 @@ void MapCanvasView::setSupplyContainer(SupplyContainer *supplies)
 
 void MapCanvasView::buildContextMenu()
 {
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("Context Menu"));
-    // The menu starts with a separator, which must stay.
-    m_contextMenu->setSeparatorsCollapsible(false);
-    m_contextMenu->addSeparator();
+    m_contextMenu = createContextMenu();
     m_deleteAction = m_contextMenu->addAction(tr("Delete Selection"), this,
                                               &MapCanvasView::handleDeleteSelection);
     m_contextMenu->addSeparator();

@@ -14,11 +14,7 @@ TemplateCanvasView::TemplateCanvasView(Canvas *canvas, QWidget *parent, const QS
 {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("Context Menu"));
-    // The menu opens with a separator line; Qt would fold it away.
-    m_contextMenu->setSeparatorsCollapsible(false);
-    m_contextMenu->addSeparator();
+    m_contextMenu = createContextMenu();
     m_contextMenu->addAction(tr("Rotate Selection CW"), this,
                              &TemplateCanvasView::handleRotateSelectionCW);
     m_contextMenu->addAction(tr("Rotate Selection CCW"), this,
@@ -27,10 +23,7 @@ TemplateCanvasView::TemplateCanvasView(Canvas *canvas, QWidget *parent, const QS
 
 void TemplateCanvasView::updateContextMenu()
 {
-    const bool any = !selection()->isEmpty();
-    for (QAction *a : m_contextMenu->actions())
-        if (!a->isSeparator())
-            a->setEnabled(any);
+    enableForSelection(m_contextMenu);
 }
 
 void TemplateCanvasView::contextMenuEvent(QContextMenuEvent *e)
@@ -43,30 +36,20 @@ void TemplateCanvasView::contextMenuEvent(QContextMenuEvent *e)
 void TemplateCanvasView::dragEnterEvent(QDragEnterEvent *e)
 {
     quint32 serial;
-    if (FixtureCanvasView::decodeSupplyDrag(e->mimeData(), serial))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    FixtureCanvasView::acceptSupplyDrag(e, serial);
 }
 
 void TemplateCanvasView::dragMoveEvent(QDragMoveEvent *e)
 {
     quint32 serial;
-    if (FixtureCanvasView::decodeSupplyDrag(e->mimeData(), serial))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    FixtureCanvasView::acceptSupplyDrag(e, serial);
 }
 
 void TemplateCanvasView::dropEvent(QDropEvent *e)
 {
     quint32 serial;
-    if (!FixtureCanvasView::decodeSupplyDrag(e->mimeData(), serial)) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    emit supplyDrop(serial);
+    if (FixtureCanvasView::acceptSupplyDrag(e, serial))
+        emit supplyDrop(serial);
 }
 
 void TemplateCanvasView::rotateItem(CanvasItem *item, double degrees)
