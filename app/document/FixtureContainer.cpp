@@ -37,9 +37,7 @@ FixtureContainer::FixtureContainer(ContainerManager *manager, QObject *parent,
 FixtureContainer::~FixtureContainer()
 {
     // Templates delete their squares; do that while the canvas still exists.
-    const QList<FixtureItem *> all = m_fixtures.values();
-    m_fixtures.clear();
-    qDeleteAll(all);
+    TemplateLibrary::deleteAll(m_fixtures);
     DocumentCanvas::destroyCanvas(m_canvas);
     m_canvas = nullptr;
 }
@@ -91,10 +89,7 @@ void FixtureContainer::removeFixture(quint32 id)
 
 void FixtureContainer::listFixtures(QStringList &names, SortedFixtureList &list) const
 {
-    list.append(m_fixtures.values());
-    list.sort();
-    for (const FixtureItem *item : std::as_const(list))
-        names.append(item ? item->name() : QString());
+    TemplateLibrary::listSorted(m_fixtures, names, list);
 }
 
 bool FixtureContainer::saveAllFixtureTemplates(VellMapModel &model) const
@@ -139,22 +134,11 @@ bool FixtureContainer::loadFixtureTemplates(VellMapModel &model)
             delete loaded;
             continue;
         }
-        quint32 freshId = m_manager->getUniqueID();
-        while ((fileIds.contains(freshId) || m_fixtures.contains(freshId))
-               && freshId != ContainerManager::NoId)
-            freshId = m_manager->getUniqueID();
-        const bool wasLocked = loaded->locked();
-        loaded->setLocked(false);
-        loaded->setId(freshId);
-        loaded->setName(nextVersionName(loaded->name()));
-        loaded->setLocked(wasLocked);
+        const quint32 freshId = TemplateLibrary::freshId(m_manager, fileIds, m_fixtures);
+        TemplateLibrary::makeNewVersion(loaded, freshId);
         addFixture(loaded);
         loaded->showCanvasItems(false);
-
-        // Re-key this very record (a duplicate key may name another one).
-        model.fixtureTemplates.takeItem(record);
-        record->uid = freshId;
-        model.fixtureTemplates.insert(freshId, record);
+        TemplateLibrary::rekey(model.fixtureTemplates, record, freshId);
         redirect.insert(oldId, loaded);
         emit dirty();
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "IntDict.h"
+#include "TemplateLibrary.h"
 
 class Canvas;
 class CanvasContainer;
@@ -85,9 +86,5 @@ private:
     QColor m_selectionColor;
     const ColourSampler *m_sampler = nullptr;
 };
-
-// The name a loaded template takes when its id is taken by a different
-// one: "Name v<n>" becomes "Name v<n+1>", any other name gets " v2".
-QString nextVersionName(const QString &name);
 
 #endif

@@ -6,6 +6,7 @@
 #include "DocumentCanvas.h"
 #include "FixtureContainer.h"
 #include "SortedLists.h"
+#include "TemplateLibrary.h"
 #include "TemplateItem.h"
 #include "VellMapModel.h"
 
@@ -19,9 +20,7 @@ TemplateContainer::TemplateContainer(ContainerManager *manager, QObject *parent,
 
 TemplateContainer::~TemplateContainer()
 {
-    const QList<TemplateItem *> all = m_templates.values();
-    m_templates.clear();
-    qDeleteAll(all);
+    TemplateLibrary::deleteAll(m_templates);
     DocumentCanvas::destroyCanvas(m_canvas);
     m_canvas = nullptr;
 }
@@ -76,10 +75,7 @@ void TemplateContainer::removeFixtureReferences(FixtureItem *fixture)
 
 void TemplateContainer::listTemplates(QStringList &names, SortedTemplateList &list) const
 {
-    list.append(m_templates.values());
-    list.sort();
-    for (const TemplateItem *item : std::as_const(list))
-        names.append(item ? item->name() : QString());
+    TemplateLibrary::listSorted(m_templates, names, list);
 }
 
 bool TemplateContainer::saveAllTemplates(VellMapModel &model) const
@@ -126,21 +122,11 @@ bool TemplateContainer::loadTemplates(VellMapModel &model)
             delete loaded;
             continue;
         }
-        quint32 freshId = m_manager->getUniqueID();
-        while ((fileIds.contains(freshId) || m_templates.contains(freshId))
-               && freshId != ContainerManager::NoId)
-            freshId = m_manager->getUniqueID();
-        const bool wasLocked = loaded->locked();
-        loaded->setLocked(false);
-        loaded->setId(freshId);
-        loaded->setName(nextVersionName(loaded->name()));
-        loaded->setLocked(wasLocked);
+        const quint32 freshId = TemplateLibrary::freshId(m_manager, fileIds, m_templates);
+        TemplateLibrary::makeNewVersion(loaded, freshId);
         addTemplate(loaded);
         m_manager->bumpUniqueID(freshId);
-
-        model.interfaceTemplates.takeItem(record);
-        record->uid = freshId;
-        model.interfaceTemplates.insert(freshId, record);
+        TemplateLibrary::rekey(model.interfaceTemplates, record, freshId);
         redirect.insert(oldId, loaded);
         emit dirty();
     }
