@@ -657,70 +657,73 @@ static bool matches(const QueryMatch &q, const unsigned char *data, int len, qui
     return get32(data + 12) == q.serial && get16(data + 16) == q.key;
 }
 
-int Parlux::getValue(const char *ip, unsigned short key, unsigned long *value)
+// Reads datagrams until one matches q, at most QueryRounds of them with a
+// pause after each, and hands the match to take while the bytes past its
+// end are poisoned. True once one matched.
+template <class Take>
+static bool awaitReply(ParluxSocket *socket, const QueryMatch &q, Take take)
 {
-    if (m_timer)
-        m_timer->stop();
-    quint32 supply = 0;
-    unsigned char request[16] = {};
-    createHeader(request, Type::GetValue, 0);
-    put16(request + 12, key);
-    if (!parseAddress(ip, &supply) || !sendRequest(supply, request, 16)) {
-        restartPoll();
-        return 0;
-    }
-    const QueryMatch q{supply, Type::ValueReply, 20, 0, key};
     unsigned char buf[QueryBufferSize];
-    int found = 0;
-    for (int round = 0; round < QueryRounds && !found && m_socket; ++round) {
+    bool found = false;
+    for (int round = 0; round < QueryRounds && !found && socket; ++round) {
         int len = 0;
         quint32 source = 0;
-        if (m_socket->readPacket(reinterpret_cast<char *>(buf), QueryBufferSize, &len, &source)) {
+        if (socket->readPacket(reinterpret_cast<char *>(buf), QueryBufferSize, &len, &source)) {
             PARLUX_POISON(buf + len, QueryBufferSize - len);
             if (matches(q, buf, len, source)) {
-                if (value)
-                    *value = get32(buf + 16);
-                found = 1;
+                take(buf);
+                found = true;
             }
             PARLUX_UNPOISON(buf, QueryBufferSize);
         }
         ::usleep(QuerySleepMicroseconds);
     }
-    restartPoll();
     return found;
+}
+
+bool Parlux::startQuery(const char *ip, const unsigned char *request, int len, quint32 *supply)
+{
+    if (m_timer)
+        m_timer->stop();
+    if (!parseAddress(ip, supply) || !sendRequest(*supply, request, len)) {
+        restartPoll();
+        return false;
+    }
+    return true;
+}
+
+int Parlux::getValue(const char *ip, unsigned short key, unsigned long *value)
+{
+    quint32 supply = 0;
+    unsigned char request[16] = {};
+    createHeader(request, Type::GetValue, 0);
+    put16(request + 12, key);
+    if (!startQuery(ip, request, 16, &supply))
+        return 0;
+    const QueryMatch q{supply, Type::ValueReply, 20, 0, key};
+    const bool found = awaitReply(m_socket, q, [value](const unsigned char *reply) {
+        if (value)
+            *value = get32(reply + 16);
+    });
+    restartPoll();
+    return found ? 1 : 0;
 }
 
 int Parlux::getBlinkEERead(const char *ip, unsigned long serial, unsigned char address,
                            unsigned char *byte)
 {
-    if (m_timer)
-        m_timer->stop();
     quint32 supply = 0;
     unsigned char request[20] = {};
     createHeader(request, Type::BlinkEERead, 0);
     put32(request + 12, quint32(serial));
     put16(request + 16, address);
-    if (!parseAddress(ip, &supply) || !sendRequest(supply, request, 20)) {
-        restartPoll();
+    if (!startQuery(ip, request, 20, &supply))
         return 0;
-    }
     const QueryMatch q{supply, Type::BlinkEEReadReply, 19, quint32(serial), address};
-    unsigned char buf[QueryBufferSize];
-    int found = 0;
-    for (int round = 0; round < QueryRounds && !found && m_socket; ++round) {
-        int len = 0;
-        quint32 source = 0;
-        if (m_socket->readPacket(reinterpret_cast<char *>(buf), QueryBufferSize, &len, &source)) {
-            PARLUX_POISON(buf + len, QueryBufferSize - len);
-            if (matches(q, buf, len, source)) {
-                if (byte)
-                    *byte = buf[18];
-                found = 1;
-            }
-            PARLUX_UNPOISON(buf, QueryBufferSize);
-        }
-        ::usleep(QuerySleepMicroseconds);
-    }
+    const bool found = awaitReply(m_socket, q, [byte](const unsigned char *reply) {
+        if (byte)
+            *byte = reply[18];
+    });
     restartPoll();
-    return found;
+    return found ? 1 : 0;
 }

@@ -117,6 +117,9 @@ private:
     int sendBroadcast(const unsigned char *buf, int len);
     int sendOnDescriptor(int socket, const unsigned char *buf, int len);
     void restartPoll();
+    // Pauses the poll and sends a blocking query's request to ip (supply
+    // set to its address); on failure the poll resumes and it returns false.
+    bool startQuery(const char *ip, const unsigned char *request, int len, quint32 *supply);
 
     ParluxSocket *m_socket = nullptr;
     QTimer *m_timer = nullptr;
