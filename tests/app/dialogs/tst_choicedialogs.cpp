@@ -22,6 +22,7 @@
 #include "TemplateItem.h"
 #include "TemplateSelectionDialog.h"
 #include "WidgetDialogSeam.h"
+#include "../support/DocumentContainers.h"
 #include "../support/ScriptedDialogSeam.h"
 
 namespace {
@@ -55,31 +56,6 @@ QList<QWidget *> tabOrder(QWidget *first, int n)
     }
     return order;
 }
-
-// The containers as the main window wires them.
-struct Document
-{
-    ContainerManager manager;
-    TemplateContainer *templates;
-    FixtureContainer *fixtures;
-    RegionContainer *regions;
-
-    Document()
-    {
-        templates = new TemplateContainer(&manager, &manager);
-        fixtures = new FixtureContainer(&manager, &manager);
-        regions = new RegionContainer(&manager, &manager, QString(), Qt::blue);
-        manager.setTemplateContainer(templates);
-        manager.setFixtureContainer(fixtures);
-        manager.setRegionContainer(regions);
-    }
-    TemplateItem *addTemplate(const QString &name)
-    {
-        TemplateItem *t = templates->createNewTemplate();
-        t->setName(name);
-        return t;
-    }
-};
 
 QStringList comboTexts(QComboBox *combo)
 {

@@ -22,26 +22,9 @@
 #include "TemplateOutputItem.h"
 #include "VellMapModel.h"
 
+#include "../support/DocumentContainers.h"
+
 namespace {
-
-// The containers as the main window wires them.
-struct Document
-{
-    ContainerManager manager;
-    TemplateContainer *templates;
-    FixtureContainer *fixtures;
-    RegionContainer *regions;
-
-    Document()
-    {
-        templates = new TemplateContainer(&manager, &manager);
-        fixtures = new FixtureContainer(&manager, &manager);
-        regions = new RegionContainer(&manager, &manager, QString(), Qt::blue);
-        manager.setTemplateContainer(templates);
-        manager.setFixtureContainer(fixtures);
-        manager.setRegionContainer(regions);
-    }
-};
 
 void setNodes(FixtureItem *f, const QList<QPointF> &nodes)
 {

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include "../support/SupplyTestWorld.h"
+
 #include "Canvas.h"
 #include "CanvasContainer.h"
 #include "ContainerManager.h"
@@ -30,78 +32,35 @@ namespace Req {
 inline constexpr quint16 PortOut = 0x0108;
 }
 
-struct MapWorld
+struct MapWorld : SupplyTestWorld
 {
     MapWorld()
     {
-        fakeStarted = fake.start(6038);
         canvas = new Canvas;
         view = new MapCanvasView(canvas, nullptr, QStringLiteral("map view"));
         view->resize(900, 700);
-        templates = new TemplateContainer(&manager, nullptr, QStringLiteral("templates"));
-        fixtures = new FixtureContainer(&manager, nullptr, QStringLiteral("fixtures"));
-        regions = new RegionContainer(&manager, nullptr, QStringLiteral("regions"), Qt::blue);
-        manager.setTemplateContainer(templates);
-        manager.setFixtureContainer(fixtures);
-        manager.setRegionContainer(regions);
         controller = new CanvasContainer(&manager, canvas, view);
         manager.setCanvasContainer(controller);
-        registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
-        manager.setSupplyContainer(registry);
-        registry->attachContainers();
-        controller->attachContainers();
+        startRegistry(controller);
         view->setSupplyContainer(registry);
         controller->setGridSpacing(10);
         controller->setVideoSize(720, 480);
         controller->installColourSampler();
-        if (fake.waitForDatagrams(1, 2000))
-            clientPort = fake.clientPort();
+        learnClientPort();
         fake.clear();
     }
 
     ~MapWorld()
     {
-        delete registry;
+        deleteRegistry();
         delete controller;
         delete view;
         delete canvas;
-        delete regions;
-        delete templates;
-        delete fixtures;
     }
 
-    // A supply template whose bounding rectangle at scale 10 runs from
-    // (0, 0) to (w, h): one fixture with nodes in two opposite corners.
     TemplateItem *makeTemplate(int w = 100, int h = 50, const QString &name = QString())
     {
-        FixtureItem *f = fixtures->createNewFixture();
-        f->setNodeCount(2);
-        f->setNodeLocation(0, 0, 0);
-        f->setNodeLocation(1, w - 10, h - 10);
-        TemplateItem *t = templates->createNewTemplate();
-        if (!name.isEmpty())
-            t->setName(name);
-        t->insertOutput(1, 1);
-        t->insertFixture(1, 0, nullptr, nullptr);
-        t->setFixture(1, 0, f, DocumentCanvas::createSlotItem(templates->templateCanvas()));
-        t->setFixtureLocation(0, 0, 1, 0);
-        return t;
-    }
-
-    PowerSupply *place(TemplateItem *t, double x, double y)
-    {
-        PowerSupply *s = registry->createNewSupply();
-        s->setTemplate(t);
-        s->setLocation(x, y);
-        return s;
-    }
-
-    // A datagram from a supply, handled at once as the poll would.
-    void deliver(const QByteArray &reply, const char *from)
-    {
-        QVERIFY(fake.send(reply, QHostAddress(QHostAddress::LocalHost), clientPort,
-                          QHostAddress(QString::fromLatin1(from))));
-        registry->parluxkit()->checkSocket();
+        return makeSizedTemplate(w, h, name);
     }
 
     // A supply of the network (protocol 2) with one port of type 1.
@@ -141,17 +100,9 @@ struct MapWorld
         return colours;
     }
 
-    FakeSupply fake;
-    bool fakeStarted = false;
-    quint16 clientPort = 0;
-    ContainerManager manager;
     Canvas *canvas = nullptr;
     MapCanvasView *view = nullptr;
-    TemplateContainer *templates = nullptr;
-    FixtureContainer *fixtures = nullptr;
-    RegionContainer *regions = nullptr;
     CanvasContainer *controller = nullptr;
-    SupplyContainer *registry = nullptr;
 };
 
 #endif

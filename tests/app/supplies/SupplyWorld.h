@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include "../support/SupplyTestWorld.h"
+
 #include "Canvas.h"
 #include "CanvasContainer.h"
 #include "CanvasView.h"
@@ -33,50 +35,26 @@ inline quint32 ip4(const char *dotted)
     return R::ipv4(dotted);
 }
 
-struct SupplyWorld
+struct SupplyWorld : SupplyTestWorld
 {
     explicit SupplyWorld(bool withCanvas = true)
     {
-        fakeStarted = fake.start(6038);
-        regions = new RegionContainer(&manager, nullptr, QStringLiteral("regions"), Qt::blue);
-        fixtures = new FixtureContainer(&manager, nullptr, QStringLiteral("fixtures"));
-        manager.setFixtureContainer(fixtures);
-        templates = new TemplateContainer(&manager, nullptr, QStringLiteral("templates"));
-        manager.setRegionContainer(regions);
-        manager.setTemplateContainer(templates);
         if (withCanvas) {
             canvas = new Canvas;
             view = new CanvasView(canvas);
             canvasContainer = new CanvasContainer(&manager, canvas, view);
             manager.setCanvasContainer(canvasContainer);
         }
-        registry = new SupplyContainer(&manager, nullptr, QStringLiteral("supplies"));
-        manager.setSupplyContainer(registry);
-        registry->attachContainers();
-        if (canvasContainer)
-            canvasContainer->attachContainers();
-        // The constructor's discover broadcast tells the fake the library's port.
-        if (fake.waitForDatagrams(1, 2000))
-            clientPort = fake.clientPort();
+        startRegistry(canvasContainer);
+        learnClientPort();
     }
 
     ~SupplyWorld()
     {
-        delete registry;
+        deleteRegistry();
         delete canvasContainer;
         delete view;
         delete canvas;
-        delete templates;
-        delete fixtures;
-        delete regions;
-    }
-
-    // A datagram from a supply, handled at once as the poll would.
-    void deliver(const QByteArray &reply, const char *from = "127.0.0.2")
-    {
-        QVERIFY(fake.send(reply, QHostAddress(QHostAddress::LocalHost), clientPort,
-                          QHostAddress(QString::fromLatin1(from))));
-        registry->parluxkit()->checkSocket();
     }
 
     PowerSupply *discover(const char *address, quint32 serial, quint16 protocol = 2,
@@ -102,42 +80,9 @@ struct SupplyWorld
         return templates->createNewTemplate();
     }
 
-    // A template whose bounding rectangle runs from (0, 0) to (w, h): one
-    // fixture with nodes at the two corners.
-    TemplateItem *makeSizedTemplate(int w, int h)
-    {
-        FixtureItem *f = fixtures->createNewFixture();
-        f->setNodeCount(2);
-        f->setNodeLocation(0, 0, 0);
-        f->setNodeLocation(1, w - 10, h - 10);
-        TemplateItem *t = templates->createNewTemplate();
-        t->insertOutput(1, 1);
-        t->insertFixture(1, 0, nullptr, nullptr);
-        t->setFixture(1, 0, f, new TemplateCanvasItem(templates->templateCanvas()));
-        t->setFixtureLocation(0, 0, 1, 0);
-        return t;
-    }
-
-    // A placeholder placed with t at (x, y).
-    PowerSupply *place(TemplateItem *t, double x, double y)
-    {
-        PowerSupply *s = registry->createNewSupply();
-        s->setTemplate(t);
-        s->setLocation(x, y);
-        return s;
-    }
-
-    FakeSupply fake;
-    bool fakeStarted = false;
-    quint16 clientPort = 0;
-    ContainerManager manager;
-    RegionContainer *regions = nullptr;
-    FixtureContainer *fixtures = nullptr;
-    TemplateContainer *templates = nullptr;
     Canvas *canvas = nullptr;
     CanvasView *view = nullptr;
     CanvasContainer *canvasContainer = nullptr;
-    SupplyContainer *registry = nullptr;
 };
 
 // Packet types of the requests the registry sends.
