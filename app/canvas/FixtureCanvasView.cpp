@@ -103,22 +103,23 @@ void FixtureCanvasView::finishChange()
     emit dirty();
 }
 
-void FixtureCanvasView::handleRotateSelectionCW()
+void FixtureCanvasView::rotateBy(double degrees)
 {
     double cx, cy;
     if (!getSelectionCenter(cx, cy))
         return;
-    rotateSelection(cx, cy, 90.0);
+    rotateSelection(cx, cy, degrees);
     finishChange();
+}
+
+void FixtureCanvasView::handleRotateSelectionCW()
+{
+    rotateBy(90.0);
 }
 
 void FixtureCanvasView::handleRotateSelectionCCW()
 {
-    double cx, cy;
-    if (!getSelectionCenter(cx, cy))
-        return;
-    rotateSelection(cx, cy, -90.0);
-    finishChange();
+    rotateBy(-90.0);
 }
 
 void FixtureCanvasView::getSelectionBoundingRect(QRect &r) const
@@ -134,30 +135,31 @@ void FixtureCanvasView::getSelectionBoundingRect(QRect &r) const
     }
 }
 
-void FixtureCanvasView::handleMirrorSelectionHoriz()
+void FixtureCanvasView::mirror(bool horizontally)
 {
     QRect b;
     getSelectionBoundingRect(b);
     if (!b.isValid())
         return;
     const CanvasItemList selected = selectedItems();
-    for (CanvasItem *item : selected)
-        item->move(b.left() + (b.right() - 9) - Coordinates::trunc(item->x()), item->y());
+    for (CanvasItem *item : selected) {
+        if (horizontally)
+            item->move(b.left() + (b.right() - 9) - Coordinates::trunc(item->x()), item->y());
+        else
+            item->move(item->x(), b.top() + (b.bottom() - 9) - Coordinates::trunc(item->y()));
+    }
     snapSelectionToGrid();
     finishChange();
 }
 
+void FixtureCanvasView::handleMirrorSelectionHoriz()
+{
+    mirror(true);
+}
+
 void FixtureCanvasView::handleMirrorSelectionVert()
 {
-    QRect b;
-    getSelectionBoundingRect(b);
-    if (!b.isValid())
-        return;
-    const CanvasItemList selected = selectedItems();
-    for (CanvasItem *item : selected)
-        item->move(item->x(), b.top() + (b.bottom() - 9) - Coordinates::trunc(item->y()));
-    snapSelectionToGrid();
-    finishChange();
+    mirror(false);
 }
 
 void FixtureCanvasView::handleScaleSelection()

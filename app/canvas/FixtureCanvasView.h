@@ -51,6 +51,9 @@ protected:
 
 private:
     void finishChange();
+    void rotateBy(double degrees);
+    // Mirrors the selected squares inside their bounding rectangle.
+    void mirror(bool horizontally);
 
     QMenu *m_contextMenu = nullptr;
 };
