@@ -115,6 +115,21 @@ struct BareScene
     }
 };
 
+// Select all, rotate and repaint in an editor view against the bare scene
+// of the same rectangles.
+template <class View>
+void measureEditor(View &view, Canvas *canvas, BareScene &bare)
+{
+    report("select all", best([&] { view.clearSelection(); }, [&] { view.selectAllItems(); }),
+           best([&] { bare.clear(); }, [&] { bare.selectAll(); }));
+    view.selectAllItems();
+    bare.selectAll();
+    report("rotate", best([] {}, [&] { view.handleRotateSelectionCW(); }),
+           best([] {}, [&] { bare.rotate(90.0); }));
+    report("repaint", best([] {}, [&] { renderScene(canvas); }),
+           best([] {}, [&] { renderScene(&bare.scene); }));
+}
+
 void benchFixture()
 {
     constexpr int Nodes = 10000;
@@ -142,14 +157,7 @@ void benchFixture()
     BareScene bare(rects);
 
     std::printf("Fixture template, %d nodes:\n", Nodes);
-    report("select all", best([&] { view.clearSelection(); }, [&] { view.selectAllItems(); }),
-           best([&] { bare.clear(); }, [&] { bare.selectAll(); }));
-    view.selectAllItems();
-    bare.selectAll();
-    report("rotate", best([] {}, [&] { view.handleRotateSelectionCW(); }),
-           best([] {}, [&] { bare.rotate(90.0); }));
-    report("repaint", best([] {}, [&] { renderScene(fixtures->fixtureCanvas()); }),
-           best([] {}, [&] { renderScene(&bare.scene); }));
+    measureEditor(view, fixtures->fixtureCanvas(), bare);
 }
 
 void benchTemplate()
@@ -185,14 +193,7 @@ void benchTemplate()
     BareScene bare(rects);
 
     std::printf("Supply template, %d fixtures:\n", Fixtures);
-    report("select all", best([&] { view.clearSelection(); }, [&] { view.selectAllItems(); }),
-           best([&] { bare.clear(); }, [&] { bare.selectAll(); }));
-    view.selectAllItems();
-    bare.selectAll();
-    report("rotate", best([] {}, [&] { view.handleRotateSelectionCW(); }),
-           best([] {}, [&] { bare.rotate(90.0); }));
-    report("repaint", best([] {}, [&] { renderScene(templates->templateCanvas()); }),
-           best([] {}, [&] { renderScene(&bare.scene); }));
+    measureEditor(view, templates->templateCanvas(), bare);
 }
 
 } // namespace

@@ -81,6 +81,18 @@ struct World
     std::unique_ptr<SupplyContainer> registry;
 };
 
+// Starts the fake, learns the registry's port from its discover broadcast
+// and stops the fake answering, so only the measured datagrams arrive.
+quint16 learnClientPort(FakeSupply &fake, World &w)
+{
+    fake.start(6038);
+    w.registry->discoverSupplies();
+    fake.waitForDatagrams(1, 2000);
+    const quint16 clientPort = fake.clientPort();
+    fake.setAnswering(false);
+    return clientPort;
+}
+
 int udpSocket()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -187,11 +199,7 @@ void discoveryBurst(int count)
     // The registry: the same datagrams to the protocol object's socket.
     World w;
     FakeSupply fake;
-    fake.start(6038);
-    w.registry->discoverSupplies();
-    fake.waitForDatagrams(1, 2000);
-    const quint16 clientPort = fake.clientPort();
-    fake.setAnswering(false);
+    const quint16 clientPort = learnClientPort(fake, w);
     t.restart();
     for (int i = 0; i < count; i += Chunk) {
         const int end = qMin(count, i + Chunk);
@@ -268,11 +276,7 @@ void smartAssociation(int pairs)
         p->setLocation(30 + (i % 40) * 25, 30 + (i / 40) * 25);
     }
     FakeSupply fake;
-    fake.start(6038);
-    w.registry->discoverSupplies();
-    fake.waitForDatagrams(1, 2000);
-    const quint16 clientPort = fake.clientPort();
-    fake.setAnswering(false);
+    const quint16 clientPort = learnClientPort(fake, w);
     const int sender = udpSocket();
     for (int i = 0; i < pairs; i += Chunk) {
         for (int k = i; k < qMin(pairs, i + Chunk); ++k)
