@@ -348,6 +348,21 @@ void TemplateItem::removeFixtureReferences(FixtureItem *fixture)
     }
 }
 
+// Calls visit(ref) for every placed fixture of outputs (one with its
+// fixture template and its slot on the template canvas), output by output.
+template <class Outputs, class Visit>
+static void forEachPlacedFixture(const Outputs &outputs, Visit visit)
+{
+    for (const auto &e : outputs) {
+        const TemplateOutputItem *out = e.second;
+        for (int i = 0; i < out->fixtureCount(); ++i) {
+            const FixtureRef *ref = out->fixtureRef(i);
+            if (ref->fixture && ref->canvasItem)
+                visit(ref);
+        }
+    }
+}
+
 bool TemplateItem::getBoundingRect(QRect &rect, double size)
 {
     if (!m_boundingRectStale) {
@@ -357,22 +372,16 @@ bool TemplateItem::getBoundingRect(QRect &rect, double size)
     }
     bool any = false;
     QRect result;
-    for (const auto &e : m_outputs) {
-        const TemplateOutputItem *out = e.second;
-        for (int i = 0; i < out->fixtureCount(); ++i) {
-            const FixtureRef *ref = out->fixtureRef(i);
-            if (!ref->fixture || !ref->canvasItem)
-                continue;
-            QRect fr;
-            ref->fixture->getBoundingRect(fr, size);
-            QRect turned = Coordinates::turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
-                                      ref->rotation);
-            turned.translate(Coordinates::trunc(ref->canvasItem->slotX()),
-                             Coordinates::trunc(ref->canvasItem->slotY()));
-            result = any ? result.united(turned) : turned;
-            any = true;
-        }
-    }
+    forEachPlacedFixture(m_outputs, [&](const FixtureRef *ref) {
+        QRect fr;
+        ref->fixture->getBoundingRect(fr, size);
+        QRect turned = Coordinates::turnedRect(fr.right() - fr.left(), fr.bottom() - fr.top(),
+                                               ref->rotation);
+        turned.translate(Coordinates::trunc(ref->canvasItem->slotX()),
+                         Coordinates::trunc(ref->canvasItem->slotY()));
+        result = any ? result.united(turned) : turned;
+        any = true;
+    });
     const int left = any ? result.left() : 0;
     const int top = any ? result.top() : 0;
     for (const auto &e : m_outputs) {
@@ -406,19 +415,13 @@ void TemplateItem::fixtureXForm(QTransform &m, unsigned int output, int i) const
 void TemplateItem::drawTemplate(QPainter &p, double size, bool drawStructure, bool paintColours,
                                 const QTransform &imageXForm)
 {
-    for (const auto &e : m_outputs) {
-        const TemplateOutputItem *out = e.second;
-        for (int i = 0; i < out->fixtureCount(); ++i) {
-            const FixtureRef *ref = out->fixtureRef(i);
-            if (!ref->fixture || !ref->canvasItem)
-                continue;
-            p.save();
-            p.setWorldTransform(ref->transform, true);
-            ref->fixture->drawFixture(p, size, drawStructure, paintColours,
-                                      ref->transform * imageXForm);
-            p.restore();
-        }
-    }
+    forEachPlacedFixture(m_outputs, [&](const FixtureRef *ref) {
+        p.save();
+        p.setWorldTransform(ref->transform, true);
+        ref->fixture->drawFixture(p, size, drawStructure, paintColours,
+                                  ref->transform * imageXForm);
+        p.restore();
+    });
 }
 
 void TemplateItem::drawBoundingBox(QPainter &p, double size)
