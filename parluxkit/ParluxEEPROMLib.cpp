@@ -59,6 +59,21 @@ int writeParams(unsigned char *params, const EEPROMAddress &a, int eepromAddress
     return 8 + count;
 }
 
+// The longest run one write carries: a bank.
+constexpr int MaxWriteRun = 16;
+
+// Writes count bytes (at most MaxWriteRun) from eepromAddress on, then
+// pauses for the supply to store them.
+int writeRun(EEPROMWriter &writer, const EEPROMAddress &a, int eepromAddress,
+             const unsigned char *bytes, int count, int pauseMicroseconds)
+{
+    unsigned char params[8 + MaxWriteRun];
+    const int n = writeParams(params, a, eepromAddress, bytes, count);
+    const int sent = writer.sendParamCode(EEPROMWriter::WriteEEPROM, params, n);
+    ::usleep(pauseMicroseconds);
+    return sent;
+}
+
 } // namespace
 
 EEPROMWriter::EEPROMWriter(const char *ip, Parlux *parlux)
@@ -149,22 +164,14 @@ int EEPROMWriter::broadcastAddress(EEPROMAddress)
 
 int EEPROMWriter::writeByte(EEPROMAddress address, int page, int offset, unsigned char value)
 {
-    unsigned char params[9];
-    const int n = writeParams(params, address, page * 16 + offset, &value, 1);
-    const int sent = sendParamCode(WriteEEPROM, params, n);
-    ::usleep(WriteBytePauseMicroseconds);
-    return sent;
+    return writeRun(*this, address, page * 16 + offset, &value, 1, WriteBytePauseMicroseconds);
 }
 
 int EEPROMWriter::writeBank(EEPROMAddress address, int bank, const unsigned char *data)
 {
     if (!data)
         return 0;
-    unsigned char params[24];
-    const int n = writeParams(params, address, bank * 16, data, 16);
-    const int sent = sendParamCode(WriteEEPROM, params, n);
-    ::usleep(WriteBankPauseMicroseconds);
-    return sent;
+    return writeRun(*this, address, bank * 16, data, MaxWriteRun, WriteBankPauseMicroseconds);
 }
 
 int EEPROMWriter::programPage(EEPROMAddress address, int page, const unsigned char *data)
@@ -292,11 +299,8 @@ int EEPROMWriter::programMapEntry(EEPROMAddress address, int value, unsigned cha
         return 0;
     const unsigned char bytes[2] = {(unsigned char)((value >> 8) & 0xFF),
                                     (unsigned char)(value & 0xFF)};
-    unsigned char params[10];
-    const int n = writeParams(params, address, MapEntryBase + 2 * entry, bytes, 2);
-    const int sent = sendParamCode(WriteEEPROM, params, n);
-    ::usleep(WriteBytePauseMicroseconds);
-    return sent;
+    return writeRun(*this, address, MapEntryBase + 2 * entry, bytes, 2,
+                    WriteBytePauseMicroseconds);
 }
 
 int EEPROMWriter::sendMaskedAddressData(int v1, int v2, int v3, int v4, int v5, int v6, int v7,
