@@ -206,7 +206,7 @@ void ConnectionSocket::handleReadyRead()
         bool ok = false;
         const int length = lengthText.trimmed().toInt(&ok, 10);
         if (!ok) {
-            emit errorMessage(tr("Invalid length value: %1").arg(lengthText.trimmed()));
+            emit errorMessage(tr("Invalid length value: %1").arg(lengthText));
             m_pos += headerLength;
             continue;
         }
