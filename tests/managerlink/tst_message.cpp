@@ -49,6 +49,8 @@ void TestMessage::builders_data()
     row("3 Register negative type", Message::createRegister(s, QString(), ConnectionType(-2)),
         "7/0/0/3|ID=7|Name=|Type=-2");
     row("4 RegisterReply", Message::createRegisterReply(s, 9), "7/9/0/4");
+    row("numbers beyond 32 bits", Message::createPlaybackSetRegion(s, ~0UL, 4, (1ULL << 32) + 3),
+        "7/4294967295/4/83|Region=3");
     row("5 Unregistered", Message::createUnregistered(s, 9), "7/9/0/5");
     row("6 Heartbeat", Message::createHeartbeat(s, 9), "7/9/0/6");
     row("7 HeartbeatReply", Message::createHeartbeatReply(s), "7/0/0/7");
