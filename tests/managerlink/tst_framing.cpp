@@ -45,6 +45,7 @@ private slots:
     void secretsMaskedInErrors();
     void secretsMaskedOutOfStep_data();
     void secretsMaskedOutOfStep();
+    void secretLengthLineMasked();
     void oversizedFrameDiscarded();
     void overlongHeaderLine();
     void sendFrames();
@@ -322,6 +323,17 @@ void TestFraming::secretsMaskedOutOfStep()
     reported.replace('\0', "");
     QVERIFY2(!reported.contains("se") && !reported.contains("ret"), reported.constData());
     QVERIFY2(reported.contains("/p"), reported.constData());  // what follows is reported as before
+}
+
+// A password that itself looks like a length header, met out of step.
+void TestFraming::secretLengthLineMasked()
+{
+    write("zz<FtpPassword>Content-Length:topsecret\r\n");
+    sync();
+    QVERIFY(!m_errors.isEmpty());
+    QVERIFY2(m_errors.last().startsWith(QStringLiteral("Invalid length value: ")), qPrintable(m_errors.last()));
+    for (const QString &e : std::as_const(m_errors))
+        QVERIFY2(!e.contains(QStringLiteral("secret")), qPrintable(e));
 }
 
 void TestFraming::oversizedFrameDiscarded()
