@@ -404,6 +404,15 @@ void TestDispatch::missingHeaderMasksPassword()
              qPrintable(got.first()));
     QVERIFY(got.first().contains(QStringLiteral("<FtpPassword>********</FtpPassword>")));
     QVERIFY(!got.first().contains(QStringLiteral("secret")));
+
+    // With a namespace prefix the field reader still takes it for the password.
+    const QStringList prefixed = deliver(QStringLiteral(
+        "<Envelope xmlns:p=\"urn:x\"><Header><SenderID>0</SenderID></Header>"
+        "<Body><p:FtpPassword>secret<i>more</i></p:FtpPassword><FtpUser>u</FtpUser></Body></Envelope>"));
+    QCOMPARE(prefixed.size(), 1);
+    QVERIFY2(!prefixed.first().contains(QStringLiteral("secret")) && !prefixed.first().contains(QStringLiteral("more")),
+             qPrintable(prefixed.first()));
+    QVERIFY2(prefixed.first().contains(QStringLiteral("<FtpUser>u</FtpUser>")), qPrintable(prefixed.first()));
 }
 
 void TestDispatch::setProcessNameIsAnswered_data()
