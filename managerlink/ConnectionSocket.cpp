@@ -206,7 +206,9 @@ void ConnectionSocket::handleReadyRead()
         bool ok = false;
         const int length = lengthText.trimmed().toInt(&ok, 10);
         if (!ok) {
-            emit errorMessage(tr("Invalid length value: %1").arg(lengthText.trimmed()));
+            // Out of step, the line may lie inside a password.
+            const QString shown = QString::fromLatin1(m_reportFilter.pass(line)).section(QLatin1Char(':'), 1, 1);
+            emit errorMessage(tr("Invalid length value: %1").arg(shown));
             m_pos += headerLength;
             continue;
         }

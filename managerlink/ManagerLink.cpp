@@ -15,6 +15,32 @@ int timerMs(unsigned long ms)
     return int(qMin<unsigned long>(ms, INT_MAX));
 }
 
+// The text form of a received message for a report, every password element
+// emptied first: also one with a namespace prefix, which the field reader
+// takes for the password too.
+QString reportText(const QDomDocument &doc)
+{
+    QDomDocument copy = doc.cloneNode(true).toDocument();
+    QDomNode n = copy.firstChild();
+    while (!n.isNull()) {
+        QDomElement e = n.toElement();
+        if (!e.isNull() && e.tagName() == QLatin1String("FtpPassword")) {
+            while (e.hasChildNodes())
+                e.removeChild(e.firstChild());
+            e.appendChild(copy.createTextNode(QStringLiteral("********")));
+        }
+        if (n.hasChildNodes() && !(n.isElement() && n.toElement().tagName() == QLatin1String("FtpPassword"))) {
+            n = n.firstChild();
+            continue;
+        }
+        while (!n.isNull() && n.nextSibling().isNull())
+            n = n.parentNode();
+        if (!n.isNull())
+            n = n.nextSibling();
+    }
+    return Message::maskSecrets(copy.toString());
+}
+
 } // namespace
 
 ManagerLink::ManagerLink(unsigned long id, QString name, QObject *parent, const char *objectName)
@@ -199,7 +225,7 @@ void ManagerLink::readDocument(QDomDocument &doc)
     unsigned long command = 0;
     QDomElement body;
     if (!Message::parseHeader(doc, sender, target, request, command, body)) {
-        emit errorMessage(tr("Failed to parse header from:\n%1").arg(Message::maskSecrets(doc.toString())));
+        emit errorMessage(tr("Failed to parse header from:\n%1").arg(reportText(doc)));
         return;
     }
     handleMessage(sender, target, request, command, body);

@@ -19,7 +19,8 @@ QDomDocument build(unsigned long sender, unsigned long target, unsigned long req
     return doc;
 }
 
-QString u(unsigned long v) { return QString::number(v); }
+// Ids and counts are 32-bit values on the wire, whatever the width of long.
+QString u(unsigned long v) { return QString::number(quint32(v)); }
 QString i(int v) { return QString::number(v); }
 QString b(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 QString d(double v) { return QString::number(v, 'g', 6); }

@@ -5,6 +5,34 @@
 
 using namespace MessageFields;
 
+namespace {
+
+// Four decimal groups of one to three digits, each up to 255, or an IPv6
+// text. The toolkit alone would also take "1", "10.1" and octal groups.
+QHostAddress keypadAddress(const QString &text)
+{
+    if (text.contains(QLatin1Char(':')))
+        return QHostAddress(text);
+    const QStringList groups = text.split(QLatin1Char('.'));
+    if (groups.size() != 4)
+        return QHostAddress();
+    quint32 value = 0;
+    for (const QString &group : groups) {
+        if (group.isEmpty() || group.size() > 3)
+            return QHostAddress();
+        for (const QChar c : group)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return QHostAddress();
+        const uint byte = group.toUInt();
+        if (byte > 255)
+            return QHostAddress();
+        value = value << 8 | byte;
+    }
+    return QHostAddress(value);
+}
+
+} // namespace
+
 void ManagerLink::handleMessage(unsigned long senderID, unsigned long targetID, unsigned long requestID,
                                 unsigned long command, QDomElement &body)
 {
@@ -236,7 +264,7 @@ void ManagerLink::handleMessage(unsigned long senderID, unsigned long targetID, 
         emit dateInfo(r, text(body, "Date"));
         break;
     case 140: {
-        const QHostAddress address(text(body, "Address"));
+        const QHostAddress address = keypadAddress(text(body, "Address"));
         unsigned long serial = 0;
         unsignedValue(body, "SerialNumber", serial, raw);
         unsigned long eventID = 0;

@@ -1,10 +1,67 @@
 #include "MessageConstructor.h"
 
+#include <QCoreApplication>
 #include <QDomNodeList>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <climits>
+
 namespace {
+
+// Messages nest a few levels and carry no attributes and no internal DTD
+// subset. Beyond these limits the reader's and the DOM's costs grow faster
+// than the input (nesting, attribute checks, attribute defaults, entity
+// expansion), so such documents are refused before they are built.
+constexpr int MaxNesting = 64;
+constexpr int MaxAttributes = 64;
+
+// Looks at the markup for what the reader must never be given: an internal
+// DTD subset, or more than MaxAttributes attributes. Returns the error
+// text, empty when there is none, and where it starts in `at`.
+QString screenMarkup(const QString &text, qsizetype &at)
+{
+    const qsizetype size = text.size();
+    int attributes = 0;
+    qsizetype n = 0;
+    while ((n = text.indexOf(u'<', n)) >= 0) {
+        at = n;
+        const QStringView rest = QStringView(text).mid(n);
+        const auto skipPast = [&](QStringView end) {
+            const qsizetype e = text.indexOf(end, n + 2);
+            n = e < 0 ? size : e + end.size();
+        };
+        if (rest.startsWith(u"<!--")) {
+            skipPast(u"-->");
+            continue;
+        }
+        if (rest.startsWith(u"<![CDATA[")) {
+            skipPast(u"]]>");
+            continue;
+        }
+        if (rest.startsWith(u"<?")) {
+            skipPast(u"?>");
+            continue;
+        }
+        const bool declaration = rest.startsWith(u"<!");
+        QChar quote;
+        for (++n; n < size; ++n) {
+            const QChar c = text.at(n);
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                break;
+            } else if (declaration && c == u'[') {
+                return QCoreApplication::translate("Message", "Internal DTD subsets are not accepted");
+            } else if (!declaration && c == u'=' && ++attributes > MaxAttributes) {
+                return QCoreApplication::translate("Message", "Too many attributes");
+            }
+        }
+    }
+    return QString();
+}
 
 // A header number that is no number reads as 0.
 unsigned long headerNumber(const QDomElement &e)
@@ -42,8 +99,22 @@ QString Message::getValueByName(QDomElement &parent, QString name)
 bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *errorMsg, int *errorLine,
                             int *errorColumn)
 {
+    qsizetype at = 0;
+    const QString refused = screenMarkup(text, at);
+    if (!refused.isEmpty()) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
+        if (errorMsg)
+            *errorMsg = refused;
+        if (errorLine)
+            *errorLine = int(qMin<qsizetype>(text.left(at).count(u'\n') + 1, INT_MAX));
+        if (errorColumn)
+            *errorColumn = int(qMin<qsizetype>(at - lineStart, INT_MAX));
+        return false;
+    }
+
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(true);
+    int depth = 0;
     // A document with a body even before any node is added.
     QDomDocument result{QDomDocumentType()};
     QDomNode current = result;
@@ -75,6 +146,10 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
             break;
         case QXmlStreamReader::StartElement: {
             seenRoot = true;
+            if (++depth > MaxNesting) {
+                xml.raiseError(QCoreApplication::translate("Message", "Elements nested too deeply"));
+                break;
+            }
             const QString ns = xml.namespaceUri().toString();
             const QString qname = xml.qualifiedName().toString();
             QDomElement e = ns.isEmpty() ? result.createElement(qname) : result.createElementNS(ns, qname);
@@ -90,6 +165,7 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
             break;
         }
         case QXmlStreamReader::EndElement:
+            --depth;
             current = current.parentNode();
             break;
         case QXmlStreamReader::Characters:
@@ -122,10 +198,46 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
 
 QString Message::maskSecrets(const QString &text)
 {
-    static const QRegularExpression password(
-        QStringLiteral("(<FtpPassword(?:\\s[^>]*)?>)(.*?)(</FtpPassword\\s*>|\\z)"),
-        QRegularExpression::DotMatchesEverythingOption);
-    QString masked = text;
-    masked.replace(password, QStringLiteral("\\1********\\3"));
+    // One pass, so that hostile text cannot make it slow: each password
+    // element's content, up to its end tag or the end of the text, becomes
+    // eight asterisks.
+    static const QString open = QStringLiteral("<FtpPassword");
+    static const QString close = QStringLiteral("</FtpPassword");
+    QString masked;
+    qsizetype pos = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(open, from);
+        if (start < 0)
+            break;
+        const qsizetype after = start + open.size();
+        if (after < text.size() && text.at(after) != u'>' && !text.at(after).isSpace()) {
+            from = after;  // another element, such as FtpPasswordHint
+            continue;
+        }
+        const qsizetype tagEnd = text.indexOf(u'>', after);
+        if (tagEnd < 0)
+            break;  // no tag can end any more
+        // The end tag: "</FtpPassword", optional blanks, ">".
+        qsizetype end = -1;
+        for (qsizetype c = text.indexOf(close, tagEnd + 1); c >= 0; c = text.indexOf(close, c + 1)) {
+            qsizetype k = c + close.size();
+            while (k < text.size() && text.at(k).isSpace())
+                ++k;
+            if (k < text.size() && text.at(k) == u'>') {
+                end = c;
+                break;
+            }
+        }
+        masked += QStringView(text).mid(pos, tagEnd + 1 - pos);
+        masked += QLatin1String("********");
+        if (end < 0) {
+            pos = text.size();
+            break;
+        }
+        pos = end;
+        from = end + close.size();
+    }
+    masked += QStringView(text).mid(pos);
     return masked;
 }

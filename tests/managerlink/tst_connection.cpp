@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QProcess>
+#include <QNetworkDatagram>
 #include <QUdpSocket>
 
 #include <memory>
@@ -34,6 +35,7 @@ private slots:
     void discoverRequest_data();
     void discoverRequest();
     void defaultHostLookupAdvertisesLoopback();
+    void fakeAnswersAdvertisedPort();
     void noHostAddress();
     void portScan();
     void portScanExhausted();
@@ -143,6 +145,28 @@ void TestConnection::defaultHostLookupAdvertisesLoopback()
     const QList<QByteArray> fields = m_fake->discoverRequests().first().data.split(':');
     QCOMPARE(fields.size(), 4);
     QVERIFY2(fields.at(2).startsWith("127."), fields.at(2).constData());
+}
+
+// The fake answers where the request says, not where it came from, so a
+// client that names the wrong port is never found.
+void TestConnection::fakeAnswersAdvertisedPort()
+{
+    QUdpSocket from;
+    QUdpSocket named;
+    QVERIFY(from.bind(QHostAddress::AnyIPv4, 0));
+    QVERIFY(named.bind(QHostAddress::AnyIPv4, 0));
+    const QByteArray request = "5:1:127.0.0.1:" + QByteArray::number(named.localPort()) + '\n';
+    QCOMPARE(from.writeDatagram(request, QHostAddress::LocalHost, FakeManager::DiscoverPort), qint64(request.size()));
+    QTRY_VERIFY(named.hasPendingDatagrams());
+    QCOMPARE(named.receiveDatagram().data(), m_fake->standardDiscoverReply());
+    QVERIFY(!from.hasPendingDatagrams());
+
+    const QByteArray malformed = "5:1:127.0.0.1\n";
+    QCOMPARE(from.writeDatagram(malformed, QHostAddress::LocalHost, FakeManager::DiscoverPort),
+             qint64(malformed.size()));
+    QTRY_COMPARE(m_fake->discoverRequests().size(), 2);
+    QTest::qWait(50);
+    QVERIFY(!from.hasPendingDatagrams() && !named.hasPendingDatagrams());
 }
 
 void TestConnection::noHostAddress()

@@ -356,6 +356,12 @@ void TestDispatch::received_data()
         "loadKeypad(0, 127.0.0.9, 77, \"k\", 3)");
     row("140 bad address and serial", 140, "<Address>nope</Address><Name>k</Name><EventID>x</EventID>",
         "loadKeypad(0, null, 0, \"k\", 0)");
+    row("140 short address", 140, "<Address>10.1</Address>", "loadKeypad(0, null, 0, \"\", 0)");
+    row("140 one number", 140, "<Address>167772165</Address>", "loadKeypad(0, null, 0, \"\", 0)");
+    row("140 leading zeros are decimal", 140, "<Address>010.001.001.001</Address>",
+        "loadKeypad(0, 10.1.1.1, 0, \"\", 0)");
+    row("140 group above 255", 140, "<Address>1.2.3.256</Address>", "loadKeypad(0, null, 0, \"\", 0)");
+    row("140 IPv6", 140, "<Address>::1</Address>", "loadKeypad(0, ::1, 0, \"\", 0)");
     row("141 reconnect", 141, "", "reconnect(0)");
 }
 
@@ -398,6 +404,15 @@ void TestDispatch::missingHeaderMasksPassword()
              qPrintable(got.first()));
     QVERIFY(got.first().contains(QStringLiteral("<FtpPassword>********</FtpPassword>")));
     QVERIFY(!got.first().contains(QStringLiteral("secret")));
+
+    // With a namespace prefix the field reader still takes it for the password.
+    const QStringList prefixed = deliver(QStringLiteral(
+        "<Envelope xmlns:p=\"urn:x\"><Header><SenderID>0</SenderID></Header>"
+        "<Body><p:FtpPassword>secret<i>more</i></p:FtpPassword><FtpUser>u</FtpUser></Body></Envelope>"));
+    QCOMPARE(prefixed.size(), 1);
+    QVERIFY2(!prefixed.first().contains(QStringLiteral("secret")) && !prefixed.first().contains(QStringLiteral("more")),
+             qPrintable(prefixed.first()));
+    QVERIFY2(prefixed.first().contains(QStringLiteral("<FtpUser>u</FtpUser>")), qPrintable(prefixed.first()));
 }
 
 void TestDispatch::setProcessNameIsAnswered_data()

@@ -39,10 +39,13 @@ private slots:
     void badHeaders_data();
     void badHeaders();
     void unparsableBody();
+    void hostileBodies_data();
+    void hostileBodies();
     void secretsMaskedInErrors_data();
     void secretsMaskedInErrors();
     void secretsMaskedOutOfStep_data();
     void secretsMaskedOutOfStep();
+    void secretLengthLineMasked();
     void oversizedFrameDiscarded();
     void overlongHeaderLine();
     void sendFrames();
@@ -194,10 +197,13 @@ void TestFraming::badHeaders_data()
     QTest::newRow("negative") << QByteArray("Content-Length: -5\r\n\r\n")
                               << (QStringLiteral("Invalid length: -5|") + eatBlank).split(QLatin1Char('|'));
     QTest::newRow("no number") << QByteArray("Content-Length: abc\r\n\r\n")
-                               << (QStringLiteral("Invalid length value: abc|") + eatBlank).split(QLatin1Char('|'));
+                               << (QStringLiteral("Invalid length value:  abc\r\n|") + eatBlank).split(QLatin1Char('|'));
     QTest::newRow("beyond 32 bits") << QByteArray("Content-Length: 4294967306\r\n\r\n")
-                                    << (QStringLiteral("Invalid length value: 4294967306|") + eatBlank)
+                                    << (QStringLiteral("Invalid length value:  4294967306\r\n|") + eatBlank)
                                            .split(QLatin1Char('|'));
+    QTest::newRow("no number before a second colon")
+        << QByteArray("Content-Length: x:1\r\n\r\n")
+        << (QStringLiteral("Invalid length value:  x|") + eatBlank).split(QLatin1Char('|'));
     QTest::newRow("other header") << QByteArray("Content-Type: xml\r\n")
                                   << QStringList{QStringLiteral("Malformed Content-Length line: Content-Type: xml\r\n")};
     QTest::newRow("no blank line") << QByteArray("Content-Length: 3\r\nabcde")
@@ -232,6 +238,38 @@ void TestFraming::unparsableBody()
     QVERIFY(m_errors.at(0).startsWith(QStringLiteral("XML: ")));
     QVERIFY2(m_errors.at(1).startsWith(QStringLiteral("Error parsing XML: ")), qPrintable(m_errors.at(1)));
     QVERIFY(m_errors.at(1).contains(QStringLiteral(" at line 1, column ")));
+}
+
+void TestFraming::hostileBodies_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("reason");  // of the 8-bit attempt
+    const QString deep = QStringLiteral("<a>").repeated(100000) + QStringLiteral("</a>").repeated(100000);
+    QTest::newRow("deep nesting, 8-bit") << asciiFrame(deep) << "Elements nested too deeply";
+    // The second text names the 8-bit attempt's fault, which for UTF-16LE is its zero bytes.
+    QTest::newRow("deep nesting, UTF-16LE") << utf16Frame(deep) << "";
+    QString attributes = QStringLiteral("<a");
+    for (int n = 0; n < 100000; ++n)
+        attributes += QStringLiteral(" b%1=''").arg(n);
+    QTest::newRow("many attributes") << asciiFrame(attributes + QStringLiteral("/>")) << "Too many attributes";
+    QTest::newRow("entity expansion")
+        << asciiFrame(QStringLiteral("<!DOCTYPE d [<!ENTITY e \"%1\">]><a>%2</a>")
+                          .arg(QString(4000, QLatin1Char('x')), QStringLiteral("&e;").repeated(100000)))
+        << "Internal DTD subsets are not accepted";
+}
+
+// Bodies that would take the reader unbounded time, memory or stack are
+// refused in both encodings, and reading goes on with the next frame.
+void TestFraming::hostileBodies()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, reason);
+    write(frame);
+    sync();
+    QCOMPARE(m_docs, QStringList());
+    QCOMPARE(m_errors.size(), 2);
+    QVERIFY(m_errors.at(0).startsWith(QStringLiteral("XML: ")));
+    QVERIFY2(m_errors.at(1).startsWith(QStringLiteral("Error parsing XML: ") + reason), qPrintable(m_errors.at(1)));
 }
 
 void TestFraming::secretsMaskedInErrors_data()
@@ -285,6 +323,17 @@ void TestFraming::secretsMaskedOutOfStep()
     reported.replace('\0', "");
     QVERIFY2(!reported.contains("se") && !reported.contains("ret"), reported.constData());
     QVERIFY2(reported.contains("/p"), reported.constData());  // what follows is reported as before
+}
+
+// A password that itself looks like a length header, met out of step.
+void TestFraming::secretLengthLineMasked()
+{
+    write("zz<FtpPassword>Content-Length:topsecret\r\n");
+    sync();
+    QVERIFY(!m_errors.isEmpty());
+    QVERIFY2(m_errors.last().startsWith(QStringLiteral("Invalid length value: ")), qPrintable(m_errors.last()));
+    for (const QString &e : std::as_const(m_errors))
+        QVERIFY2(!e.contains(QStringLiteral("secret")), qPrintable(e));
 }
 
 void TestFraming::oversizedFrameDiscarded()

@@ -27,8 +27,11 @@ private slots:
     void readerWhitespace_data();
     void readerWhitespace();
     void readerErrors();
+    void readerLimits_data();
+    void readerLimits();
     void maskSecrets_data();
     void maskSecrets();
+    void maskSecretsHostile();
 };
 
 void TestMessage::builders_data()
@@ -46,6 +49,8 @@ void TestMessage::builders_data()
     row("3 Register negative type", Message::createRegister(s, QString(), ConnectionType(-2)),
         "7/0/0/3|ID=7|Name=|Type=-2");
     row("4 RegisterReply", Message::createRegisterReply(s, 9), "7/9/0/4");
+    row("numbers beyond 32 bits", Message::createPlaybackSetRegion(s, ~0UL, 4, (1ULL << 32) + 3),
+        "7/4294967295/4/83|Region=3");
     row("5 Unregistered", Message::createUnregistered(s, 9), "7/9/0/5");
     row("6 Heartbeat", Message::createHeartbeat(s, 9), "7/9/0/6");
     row("7 HeartbeatReply", Message::createHeartbeatReply(s), "7/0/0/7");
@@ -337,6 +342,52 @@ void TestMessage::readerErrors()
     QVERIFY(!Message::parseDocument(QStringLiteral("<a/><b/>"), doc, &msg));
 }
 
+void TestMessage::readerLimits_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("error");  // empty: the document is read
+    const auto nested = [](int depth) {
+        return QStringLiteral("<a>").repeated(depth) + QStringLiteral("x") + QStringLiteral("</a>").repeated(depth);
+    };
+    const auto attributes = [](int count) {
+        QString tag = QStringLiteral("<a");
+        for (int n = 0; n < count; ++n)
+            tag += QStringLiteral(" b%1=\"=\"").arg(n);
+        return tag + QStringLiteral("/>");
+    };
+    QTest::newRow("64 levels") << nested(64) << QString();
+    QTest::newRow("65 levels") << nested(65) << "Elements nested too deeply";
+    QTest::newRow("20000 levels") << nested(20000) << "Elements nested too deeply";
+    QTest::newRow("64 attributes") << attributes(64) << QString();
+    QTest::newRow("65 attributes") << attributes(65) << "Too many attributes";
+    QTest::newRow("equals in text and comments")
+        << QStringLiteral("<a>%1<!--%1--><![CDATA[%1]]><?p %1?></a>").arg(QString(200, QLatin1Char('=')))
+        << QString();
+    QTest::newRow("plain doctype") << "<!DOCTYPE document>\n<Envelope/>" << QString();
+    QTest::newRow("internal subset") << "<!DOCTYPE d [<!ENTITY e \"xxxx\">]>\n<a>&e;&e;</a>"
+                                     << "Internal DTD subsets are not accepted";
+    QTest::newRow("attribute defaults") << "<!DOCTYPE d [<!ATTLIST a x CDATA \"1\">]><a/>"
+                                        << "Internal DTD subsets are not accepted";
+    QTest::newRow("bracket in a quoted system id") << "<!DOCTYPE d SYSTEM \"a[b\"><a/>" << QString();
+}
+
+// Whatever a peer sends, reading stays bounded in time, memory and stack.
+void TestMessage::readerLimits()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, error);
+    QDomDocument doc;
+    QString msg;
+    int line = 0;
+    int column = 0;
+    QCOMPARE(Message::parseDocument(xml, doc, &msg, &line, &column), error.isEmpty());
+    if (error.isEmpty())
+        return;
+    QCOMPARE(msg, error);
+    QVERIFY(line >= 1);
+    QVERIFY(doc.documentElement().isNull());
+}
+
 void TestMessage::maskSecrets_data()
 {
     QTest::addColumn<QString>("text");
@@ -348,6 +399,10 @@ void TestMessage::maskSecrets_data()
                          << "<FtpPassword>********</FtpPassword><FtpPassword>********</FtpPassword>";
     QTest::newRow("other element untouched") << "<FtpPasswordHint>h</FtpPasswordHint>"
                                              << "<FtpPasswordHint>h</FtpPasswordHint>";
+    QTest::newRow("blanks in the tags") << "<FtpPassword a='1'>s</FtpPassword >x"
+                                        << "<FtpPassword a='1'>********</FtpPassword >x";
+    QTest::newRow("open tag never ends") << "a<FtpPassword b" << "a<FtpPassword b";
+    QTest::newRow("no text") << "" << "";
 }
 
 void TestMessage::maskSecrets()
@@ -355,6 +410,18 @@ void TestMessage::maskSecrets()
     QFETCH(QString, text);
     QFETCH(QString, masked);
     QCOMPARE(Message::maskSecrets(text), masked);
+}
+
+// Texts quoted in reports come from the peer: masking must stay linear.
+void TestMessage::maskSecretsHostile()
+{
+    const QString opens = QStringLiteral("<FtpPassword ").repeated(200000);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(Message::maskSecrets(opens), opens);
+    const QString unclosed = QStringLiteral("<FtpPassword>s").repeated(200000);
+    QCOMPARE(Message::maskSecrets(unclosed), QStringLiteral("<FtpPassword>********"));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestMessage)

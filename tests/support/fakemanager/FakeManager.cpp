@@ -96,12 +96,19 @@ void FakeManager::readDiscover()
         emit discoverRequestReceived();
         if (!m_autoDiscoverReply)
             continue;
+        // Answer on the port the request names, as a manager does; a request
+        // that names none gets no answer.
+        const QList<QByteArray> fields = request.data.trimmed().split(':');
+        bool ok = false;
+        const uint port = fields.size() == 4 && fields.at(1) == "1" ? fields.at(3).toUInt(&ok) : 0;
+        if (!ok || port == 0 || port > 0xFFFF)
+            continue;
         // A broadcast's source may read 0.0.0.0; the sender is on this host.
         QHostAddress to = request.from;
         if (to.isNull() || to == QHostAddress::AnyIPv4)
             to = QHostAddress(QHostAddress::LocalHost);
         sendDiscoverReply(m_discoverReplyText.isEmpty() ? standardDiscoverReply() : m_discoverReplyText,
-                          request.fromPort, to);
+                          quint16(port), to);
     }
 }
 

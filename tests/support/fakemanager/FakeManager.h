@@ -64,6 +64,7 @@ public:
     quint16 tcpPort() const;
 
     // Discovery.
+    // Answers each well-formed request on the port that its last field names.
     void setAutoDiscoverReply(bool on) { m_autoDiscoverReply = on; }
     // Replaces the reply text; empty restores standardDiscoverReply().
     void setDiscoverReplyText(const QByteArray &text) { m_discoverReplyText = text; }
