@@ -52,6 +52,9 @@ ManagerLink::ManagerLink(unsigned long id, QString name, QObject *parent, const 
     if (objectName)
         setObjectName(QString::fromLatin1(objectName));
     m_holdTimer.setSingleShot(false);
+    // The manager drops a hold that is not renewed in time; a coarse timer
+    // may fire up to 5 % early or late, so keep the interval exact.
+    m_holdTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_holdTimer, &QTimer::timeout, this, &ManagerLink::holdTimeout);
     m_discoverDeadline.setSingleShot(true);
     connect(&m_discoverDeadline, &QTimer::timeout, this, &ManagerLink::discoverTimeout);

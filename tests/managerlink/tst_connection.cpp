@@ -493,8 +493,8 @@ void TestConnection::hold()
     QVERIFY(m_fake->waitForCommand(113));
     QVERIFY(clock.elapsed() < 250);  // the first goes out at once, not at the first tick
     QVERIFY(m_fake->waitForCommand(113, 3, 5000));
-    // Two intervals at least (coarse timers may fire 5 % early).
-    QVERIFY2(clock.elapsed() >= 570, qPrintable(QString::number(clock.elapsed())));
+    // Two intervals at least: the hold timer is precise.
+    QVERIFY2(clock.elapsed() >= 595, qPrintable(QString::number(clock.elapsed())));
     const QList<FakeManager::Message> holds = m_fake->receivedCommand(113);
     QCOMPARE(TestSupport::describe(holds.first().doc), QStringLiteral("3165301692/0/0/113"));
 
