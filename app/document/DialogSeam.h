@@ -1,8 +1,11 @@
 #ifndef ZELM_DIALOGSEAM_H
 #define ZELM_DIALOGSEAM_H
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 
+class QDialog;
 class QWidget;
 class RegionContainer;
 class RegionItem;
@@ -40,6 +43,35 @@ public:
     virtual void critical(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual Answer question(QWidget *parent, const QString &title, const QString &text,
                             Buttons buttons) = 0;
+    // The dialogs below answer as cancelled unless a seam says otherwise.
+    virtual void information(QWidget *parent, const QString &title, const QString &text);
+
+    // A message box with buttons of its own texts (left to right); the index
+    // of the button pressed, escapeButton when the box was closed otherwise.
+    enum class Icon { Information, Warning, Critical, Question };
+    virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                       const QStringList &buttons, int defaultButton, int escapeButton);
+
+    // The toolkit's input dialogs: true when accepted, with the answer in
+    // the last argument.
+    virtual bool getText(QWidget *parent, const QString &title, const QString &label,
+                         QString &text);
+    virtual bool getItem(QWidget *parent, const QString &title, const QString &label,
+                         const QStringList &items, int current, QString &chosen);
+    virtual bool getInt(QWidget *parent, const QString &title, const QString &label, int value,
+                        int minimum, int maximum, int step, int &result);
+    // The colour dialog: the chosen colour, or an invalid one when cancelled.
+    virtual QColor getColor(QWidget *parent, const QColor &initial);
+
+    // File dialogs: the chosen path, or an empty text when cancelled.
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter);
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter);
+
+    // Runs a modal dialog the caller built (its exec()); a test fills the
+    // dialog's widgets and answers without a modal loop.
+    virtual int exec(QDialog *dialog);
 
     // The installed seam, or the program's widget dialogs when none is.
     static DialogSeam *current();

@@ -1,6 +1,12 @@
 #include "WidgetDialogSeam.h"
 
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "RegionSelectionDialog.h"
 #include "ScaleDialog.h"
@@ -80,3 +86,111 @@ DialogSeam::Answer WidgetDialogSeam::question(QWidget *parent, const QString &ti
         return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
     }
 }
+
+void WidgetDialogSeam::information(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text);
+}
+
+int WidgetDialogSeam::choose(QWidget *parent, Icon icon, const QString &title,
+                             const QString &text, const QStringList &buttons, int defaultButton,
+                             int escapeButton)
+{
+    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                              QMessageBox::Critical, QMessageBox::Question};
+    QMessageBox box(icons[static_cast<int>(icon)], title, text, QMessageBox::NoButton, parent);
+    // Peer and file texts reach these boxes: never read them as rich text.
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> made;
+    for (const QString &label : buttons)
+        made.append(box.addButton(label, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < made.size())
+        box.setDefaultButton(static_cast<QPushButton *>(made.at(defaultButton)));
+    if (escapeButton >= 0 && escapeButton < made.size())
+        box.setEscapeButton(made.at(escapeButton));
+    box.exec();
+    const int pressed = int(made.indexOf(box.clickedButton()));
+    return pressed >= 0 ? pressed : escapeButton;
+}
+
+bool WidgetDialogSeam::getText(QWidget *parent, const QString &title, const QString &label,
+                               QString &text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+    if (ok)
+        text = answer;
+    return ok;
+}
+
+bool WidgetDialogSeam::getItem(QWidget *parent, const QString &title, const QString &label,
+                               const QStringList &items, int current, QString &chosen)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
+    if (ok)
+        chosen = answer;
+    return ok;
+}
+
+bool WidgetDialogSeam::getInt(QWidget *parent, const QString &title, const QString &label,
+                              int value, int minimum, int maximum, int step, int &result)
+{
+    bool ok = false;
+    const int answer = QInputDialog::getInt(parent, title, label, value, minimum, maximum, step, &ok);
+    if (ok)
+        result = answer;
+    return ok;
+}
+
+QColor WidgetDialogSeam::getColor(QWidget *parent, const QColor &initial)
+{
+    return QColorDialog::getColor(initial, parent);
+}
+
+QString WidgetDialogSeam::getOpenFileName(QWidget *parent, const QString &caption,
+                                          const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString WidgetDialogSeam::getSaveFileName(QWidget *parent, const QString &caption,
+                                          const QString &dir, const QString &filter)
+{
+    // The caller asks its own overwrite question, as the program always has.
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+int WidgetDialogSeam::exec(QDialog *dialog)
+{
+    return dialog->exec();
+}
+
+// A seam that does not answer these dialogs sees each one cancelled.
+void DialogSeam::information(QWidget *, const QString &, const QString &) {}
+int DialogSeam::choose(QWidget *, Icon, const QString &, const QString &, const QStringList &,
+                       int, int escapeButton)
+{
+    return escapeButton;
+}
+bool DialogSeam::getText(QWidget *, const QString &, const QString &, QString &) { return false; }
+bool DialogSeam::getItem(QWidget *, const QString &, const QString &, const QStringList &, int,
+                         QString &)
+{
+    return false;
+}
+bool DialogSeam::getInt(QWidget *, const QString &, const QString &, int, int, int, int, int &)
+{
+    return false;
+}
+QColor DialogSeam::getColor(QWidget *, const QColor &) { return QColor(); }
+QString DialogSeam::getOpenFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+QString DialogSeam::getSaveFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+int DialogSeam::exec(QDialog *) { return QDialog::Rejected; }

@@ -4,8 +4,13 @@
 // A dialog seam for tests: answers every dialog from fields set beforehand
 // and records what was asked. Installed for its lifetime.
 
+#include <functional>
+
+#include <QColor>
+#include <QDialog>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "DialogSeam.h"
 
@@ -13,7 +18,7 @@ class ScriptedDialogSeam : public DialogSeam
 {
 public:
     struct Message {
-        QString kind; // "warning", "critical", "question"
+        QString kind; // "warning", "critical", "question", "information", "choose"
         QString title;
         QString text;
     };
@@ -73,6 +78,81 @@ public:
         lastParent = parent;
         messages.append({QStringLiteral("question"), title, text});
         return answer;
+    }
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        lastParent = parent;
+        messages.append({QStringLiteral("information"), title, text});
+    }
+
+    // The other dialogs answer through hooks a test sets; without a hook
+    // each is cancelled (choose gives its escape button). Every call is
+    // recorded in asked, by kind ("choose", "text", "item", "int", "color",
+    // "open", "save", "exec").
+    QStringList asked;
+    std::function<int(const QString &title, const QString &text, const QStringList &buttons)> onChoose;
+    std::function<bool(const QString &title, const QString &label, QString &text)> onText;
+    std::function<bool(const QString &title, const QStringList &items, QString &chosen)> onItem;
+    std::function<bool(const QString &title, int value, int minimum, int maximum, int &result)> onInt;
+    std::function<QColor(const QColor &initial)> onColor;
+    std::function<QString(const QString &caption, const QString &dir, const QString &filter)> onOpenFile;
+    std::function<QString(const QString &caption, const QString &dir, const QString &filter)> onSaveFile;
+    // Fills the dialog's widgets and returns its result (QDialog::Accepted or Rejected).
+    std::function<int(QDialog *dialog)> onExec;
+
+    int choose(QWidget *parent, Icon, const QString &title, const QString &text,
+               const QStringList &buttons, int, int escapeButton) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("choose"));
+        messages.append({QStringLiteral("choose"), title, text});
+        return onChoose ? onChoose(title, text, buttons) : escapeButton;
+    }
+    bool getText(QWidget *parent, const QString &title, const QString &label, QString &text) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("text"));
+        return onText && onText(title, label, text);
+    }
+    bool getItem(QWidget *parent, const QString &title, const QString &, const QStringList &items,
+                 int, QString &chosen) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("item"));
+        return onItem && onItem(title, items, chosen);
+    }
+    bool getInt(QWidget *parent, const QString &title, const QString &, int value, int minimum,
+                int maximum, int, int &result) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("int"));
+        return onInt && onInt(title, value, minimum, maximum, result);
+    }
+    QColor getColor(QWidget *parent, const QColor &initial) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("color"));
+        return onColor ? onColor(initial) : QColor();
+    }
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("open"));
+        return onOpenFile ? onOpenFile(caption, dir, filter) : QString();
+    }
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        lastParent = parent;
+        asked.append(QStringLiteral("save"));
+        return onSaveFile ? onSaveFile(caption, dir, filter) : QString();
+    }
+    int exec(QDialog *dialog) override
+    {
+        lastParent = dialog ? dialog->parentWidget() : nullptr;
+        asked.append(QStringLiteral("exec"));
+        return onExec ? onExec(dialog) : int(QDialog::Rejected);
     }
 };
 

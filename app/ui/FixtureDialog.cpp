@@ -1,0 +1,8 @@
+#include "FixtureDialog.h"
+
+FixtureDialog::FixtureDialog(FixtureContainer *container, QWidget *parent, const QString &name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl)
+{
+    setObjectName(name);
+    setModal(modal);
+}
