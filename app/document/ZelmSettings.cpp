@@ -1,5 +1,7 @@
 #include "ZelmSettings.h"
 
+#include <QDir>
+
 namespace ZelmSettings {
 
 std::unique_ptr<QSettings> open()
@@ -85,6 +87,32 @@ int readAutosaveInterval(const QSettings &settings)
 {
     const int ms = readInt(settings, QString::fromLatin1(AutosaveMS), DefaultAutosaveMS);
     return ms > 0 ? ms : DefaultAutosaveMS;
+}
+
+QString filePath()
+{
+    return readString(*open(), QString::fromLatin1(FilePath), QDir::homePath());
+}
+
+void setFilePath(const QString &path)
+{
+    open()->setValue(QString::fromLatin1(FilePath), path);
+}
+
+void setImagePath(const QString &path)
+{
+    open()->setValue(QString::fromLatin1(ImagePath), path);
+}
+
+QString templateFilePath()
+{
+    return readString(*open(), QString::fromLatin1(TemplatePath),
+                      QString::fromLatin1(DefaultTemplatePath));
+}
+
+void setTemplateFilePath(const QString &path)
+{
+    open()->setValue(QString::fromLatin1(TemplatePath), path);
 }
 
 } // namespace ZelmSettings

@@ -78,6 +78,13 @@ QString readString(const QSettings &settings, const QString &key, const QString 
 // the default, so a bad edit never makes the timer spin.
 int readAutosaveInterval(const QSettings &settings);
 
+// The path accessors of the main window.
+QString filePath(); // "/filepath", default the home folder
+void setFilePath(const QString &path);
+void setImagePath(const QString &path);
+QString templateFilePath(); // "/templatepath", default "./defaultTemplates.tps"
+void setTemplateFilePath(const QString &path);
+
 } // namespace ZelmSettings
 
 #endif
