@@ -203,6 +203,22 @@ private Q_SLOTS:
         QCOMPARE(list.at(0)->name(), QStringLiteral("Base Region"));
     }
 
+    // Enter in the name field presses none of the editor's buttons.
+    void enterInTheNameField()
+    {
+        Editor e(1);
+        e.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.dialog.get()));
+        e.dialog->m_listBox->setCurrentRow(1);
+        e.dialog->m_nameEdit->setFocus();
+        QSignalSpy dirty(e.dialog.get(), &RegionDialog::dirty);
+        QTest::keyClick(e.dialog->m_nameEdit, Qt::Key_Return);
+        QTest::keyClick(e.dialog->m_nameEdit, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(e.regions.count(), 2);
+        QCOMPARE(dirty.count(), 0);
+        QVERIFY(e.dialog->isVisible());
+    }
+
     void colour_data()
     {
         QTest::addColumn<bool>("accept");
