@@ -124,42 +124,48 @@ private Q_SLOTS:
         QTest::addColumn<int>("base");
         QTest::addColumn<int>("nodes");
         QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("counted"); // nodes a scan counts on port 1, -1 none
         QTest::addColumn<QList<QByteArray>>("expected");
 
         const QList<PortSetup> p125{{1, 0}, {2, 0}, {5, 0}};
         const QByteArray black(513, '\0');
         QTest::newRow("port 3 of 1, 2, 5")
             << 2 << p125 << 3 << 1 << 3 << QList<int>{0, 2}
-            << QList<QByteArray>{portOut(5, 0, frame({0, 2})), portOut(1, 0, black),
+            << -1 << QList<QByteArray>{portOut(5, 0, frame({0, 2})), portOut(1, 0, black),
                                  portOut(2, 0, black)};
         QTest::newRow("zone port of type 3")
             << 2 << QList<PortSetup>{{1, 0}, {2, 0}, {5, 3}} << 3 << 1 << 3 << QList<int>{0, 2}
-            << QList<QByteArray>{portOut(5, 0xFFF0, frame({0, 2})), portOut(1, 0, black),
+            << -1 << QList<QByteArray>{portOut(5, 0xFFF0, frame({0, 2})), portOut(1, 0, black),
                                  portOut(2, 0, black)};
         QTest::newRow("base 2")
             << 2 << p125 << 3 << 2 << 3 << QList<int>{0, 2}
-            << QList<QByteArray>{portOut(5, 0, frame({1, 3})), portOut(1, 0, black),
+            << -1 << QList<QByteArray>{portOut(5, 0, frame({1, 3})), portOut(1, 0, black),
                                  portOut(2, 0, black)};
         QTest::newRow("base 171")
             << 2 << p125 << 1 << 171 << 3 << QList<int>{0, 1}
-            << QList<QByteArray>{portOut(1, 0, frame({170})), portOut(2, 0, black),
+            << -1 << QList<QByteArray>{portOut(1, 0, frame({170})), portOut(2, 0, black),
                                  portOut(5, 0, black)};
         QTest::newRow("base 171, node 0 not selected")
             << 2 << p125 << 1 << 171 << 3 << QList<int>{1, 2}
-            << QList<QByteArray>{portOut(1, 0, black), portOut(2, 0, black),
+            << -1 << QList<QByteArray>{portOut(1, 0, black), portOut(2, 0, black),
                                  portOut(5, 0, black)};
         QTest::newRow("200 nodes, all selected")
             << 2 << QList<PortSetup>{{1, 0}} << 1 << 1 << 200 << range(0, 200)
-            << QList<QByteArray>{portOut(1, 0, frame(range(0, 171)))};
+            << -1 << QList<QByteArray>{portOut(1, 0, frame(range(0, 171)))};
         QTest::newRow("nothing selected")
             << 2 << p125 << 2 << 1 << 3 << QList<int>{}
-            << QList<QByteArray>{portOut(2, 0, black), portOut(1, 0, black),
+            << -1 << QList<QByteArray>{portOut(2, 0, black), portOut(1, 0, black),
                                  portOut(5, 0, black)};
         QTest::newRow("port 4 of three") << 2 << p125 << 4 << 1 << 3 << QList<int>{0, 2}
-                                         << QList<QByteArray>{};
+                                         << -1 << QList<QByteArray>{};
+        // Protocol 1: the port's buffer holds the frame; the one DMX frame
+        // carries as many bytes as the scan counted nodes on the port.
         QTest::newRow("protocol 1, 3 nodes counted")
             << 1 << QList<PortSetup>{{1, 3}} << 1 << 1 << 3 << QList<int>{0, 2}
-            << QList<QByteArray>{dmx(frame({0, 2}).left(9))};
+            << 3 << QList<QByteArray>{dmx(frame({0, 2}).left(9))};
+        QTest::newRow("protocol 1, no nodes counted")
+            << 1 << QList<PortSetup>{{1, 3}} << 1 << 1 << 3 << QList<int>{0, 2}
+            << 0 << QList<QByteArray>{dmx(QByteArray())};
     }
     void frames()
     {
@@ -169,6 +175,7 @@ private Q_SLOTS:
         QFETCH(int, base);
         QFETCH(int, nodes);
         QFETCH(QList<int>, selected);
+        QFETCH(int, counted);
         QFETCH(QList<QByteArray>, expected);
 
         FixtureItem *f = makeFixture(m_world->fixtures, QStringLiteral("Strip"), nodes);
@@ -178,8 +185,8 @@ private Q_SLOTS:
         QVERIFY(drop(QStringLiteral("1234")));
         for (const PortSetup &p : ports)
             s->setPortType(p.number, p.type);
-        if (protocol == 1)
-            s->setNodeCount(1, 3); // as a scan reply would count them
+        if (counted >= 0)
+            s->setNodeCount(1, counted); // as a scan reply would count them
         w.portSpin->setValue(port);
         w.baseSpin->setValue(base);
         QVERIFY(payloads().isEmpty()); // the boxes alone send nothing
