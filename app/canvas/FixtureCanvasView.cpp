@@ -10,6 +10,7 @@
 #include "CanvasItem.h"
 #include "Coordinates.h"
 #include "DialogSeam.h"
+#include "SupplyDropText.h"
 
 FixtureCanvasView::FixtureCanvasView(Canvas *canvas, QWidget *parent, const QString &name,
                                      Qt::WindowFlags f)
@@ -34,26 +35,7 @@ FixtureCanvasView::FixtureCanvasView(Canvas *canvas, QWidget *parent, const QStr
 
 bool FixtureCanvasView::decodeSupplyDrag(const QMimeData *data, quint32 &serial)
 {
-    if (!data || !data->hasText())
-        return false;
-    QString text = data->text().trimmed();
-    if (text.startsWith(QLatin1Char('+')))
-        text.remove(0, 1);
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : std::as_const(text)) {
-        const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                         || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-                         || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-        if (!hex)
-            return false;
-    }
-    bool ok = false; // false above 0xFFFFFFFF
-    const uint value = text.toUInt(&ok, 16);
-    if (!ok)
-        return false;
-    serial = value;
-    return true;
+    return data && data->hasText() && parseSupplyDropText(data->text(), serial);
 }
 
 bool FixtureCanvasView::acceptSupplyDrag(QDropEvent *e, quint32 &serial)

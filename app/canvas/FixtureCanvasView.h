@@ -25,9 +25,8 @@ public:
     // null when nothing is selected.
     void getSelectionBoundingRect(QRect &r) const;
 
-    // A supply drag carries the supply's serial number as hexadecimal text:
-    // optional blanks around it, one optional "+", hex digits of either
-    // case, at most 0xFFFFFFFF. Nothing else counts ("0x1a2b" does not).
+    // A supply drag carries the supply's serial number as hexadecimal text
+    // (parseSupplyDropText() says which texts count).
     static bool decodeSupplyDrag(const QMimeData *data, quint32 &serial);
     // Accepts the drag or drop event of a supply (serial set) and ignores
     // any other.

@@ -14,6 +14,7 @@
 #include "MapItem.h"
 #include "PowerSupply.h"
 #include "SupplyContainer.h"
+#include "SupplyDropText.h"
 
 // ---------------------------------------------------------------------------
 // MapSelectedItems
@@ -184,35 +185,9 @@ void MapCanvasView::handleChangeSelectionRegion()
 // ---------------------------------------------------------------------------
 // The supply drag
 
-bool MapCanvasView::supplySerialFromText(const QString &text, quint32 &serial)
-{
-    QStringView digits = QStringView(text).trimmed();
-    if (digits.startsWith(u'+'))
-        digits = digits.mid(1);
-    if (digits.isEmpty())
-        return false;
-    quint64 value = 0;
-    for (QChar c : digits) {
-        int d;
-        if (c >= u'0' && c <= u'9')
-            d = c.unicode() - '0';
-        else if (c >= u'a' && c <= u'f')
-            d = c.unicode() - 'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            d = c.unicode() - 'A' + 10;
-        else
-            return false;
-        value = value * 16 + quint64(d);
-        if (value > 0xFFFFFFFFull)
-            return false;
-    }
-    serial = quint32(value);
-    return true;
-}
-
 bool MapCanvasView::supplySerialFromMime(const QMimeData *mime, quint32 &serial)
 {
-    return mime && mime->hasText() && supplySerialFromText(mime->text(), serial);
+    return mime && mime->hasText() && parseSupplyDropText(mime->text(), serial);
 }
 
 MapItem *MapCanvasView::mapItemAt(const QPoint &canvasPoint) const

@@ -49,10 +49,8 @@ public:
     void setSupplyContainer(SupplyContainer *supplies);
     QMenu *contextMenu() const { return m_contextMenu; }
 
-    // The serial number carried by a supply drag: lower- or upper-case
-    // hexadecimal digits, optionally with a leading "+" and surrounding
-    // blanks, at most 32 bits; no "0x" prefix, nothing else.
-    static bool supplySerialFromText(const QString &text, quint32 &serial);
+    // The serial number carried by a supply drag (parseSupplyDropText()
+    // says which texts count).
     static bool supplySerialFromMime(const QMimeData *mime, quint32 &serial);
 
     // The association a drop asks for: the dropped supply takes the place

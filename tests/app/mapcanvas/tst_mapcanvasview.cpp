@@ -233,7 +233,8 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         QFETCH(quint32, serial);
         quint32 got = 0;
-        QCOMPARE(MapCanvasView::supplySerialFromText(text, got), ok);
+        std::unique_ptr<QMimeData> md(textDrag(text));
+        QCOMPARE(MapCanvasView::supplySerialFromMime(md.get(), got), ok);
         if (ok)
             QCOMPARE(got, serial);
     }
