@@ -65,7 +65,9 @@ public:
         auto *self = const_cast<ChoiceDelegate *>(this);
         const QPersistentModelIndex at(index);
         connect(combo, &QComboBox::currentIndexChanged, self, [self, combo, at](int choice) {
-            if (!at.isValid() || choice < 0)
+            // An editor already released (its row removed, the shared
+            // list reset under it) reports nothing.
+            if (!at.isValid() || choice < 0 || self->m_table->indexWidget(at) != combo)
                 return;
             const int row = at.row(), column = at.column();
             emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);

@@ -111,6 +111,7 @@ private slots:
     void cellChoices();
     void clickShowsCellEditor();
     void fixtureRenameRefreshesCells();
+    void refreshUnderOpenEditorChangesNoSlot();
     void lockedTemplateRefusesCellChoice();
     void lockedTemplateDisplay();
     void rename();
@@ -450,6 +451,32 @@ void TestTemplateEditor::fixtureRenameRefreshesCells()
     QCOMPARE(cellText(tab, 0, 0), QStringLiteral("zeta"));
     QCOMPARE(cellText(tab, 0, 1), QStringLiteral("beta"));
     QCOMPARE(t->fixture(1, 0), alpha);
+}
+
+void TestTemplateEditor::refreshUnderOpenEditorChangesNoSlot()
+{
+    Editor e;
+    FixtureItem *alpha = makeFixture(e.doc.fixtures, QStringLiteral("Alpha"), 3);
+    FixtureItem *beta = makeFixture(e.doc.fixtures, QStringLiteral("beta"), 4);
+    TemplateItem *t = e.templateWithOutputs(QStringLiteral("T"), {1});
+    t->setFixture(1, 0, alpha, new TemplateCanvasItem(e.doc.templates->templateCanvas()));
+    TemplateDialog *d = e.open();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    FixtureChoiceTable *tab = table(d);
+    const QModelIndex cell = tab->model()->index(0, 0);
+    tab->edit(cell);
+    QVERIFY(tab->indexWidget(cell));
+    SlotItem *item = t->templateCanvasItem(1, 0);
+
+    // The names change under the open editor (the table is rebuilt): only
+    // a choice of the user may reach the slot.
+    beta->setName(QStringLiteral("Aardvark"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(t->fixture(1, 0), alpha);
+    QCOMPARE(t->templateCanvasItem(1, 0), item);
+    QCOMPARE(cellText(tab, 0, 0), QStringLiteral("Alpha"));
+    QCOMPARE(tab->currentChoice(0, 0), 2);
 }
 
 void TestTemplateEditor::lockedTemplateRefusesCellChoice()
