@@ -30,7 +30,7 @@ SupplyListBox::SupplyListBox(SupplyContainer *container, QWidget *parent, const 
     m_allSupplyList.setSort(Unsorted);
     if (m_container) {
         connect(m_container, &SupplyContainer::updatedList, this,
-                &SupplyListBox::updatedSupplyList);
+                &SupplyListBox::scheduleRefill);
         connect(m_container, &SupplyContainer::supplySelected, this,
                 &SupplyListBox::handleSupplySelected);
         connect(m_container, &SupplyContainer::supplyUpdated, this,
@@ -86,8 +86,23 @@ int SupplyListBox::rowOfSerial(unsigned long serial) const
     return -1;
 }
 
+void SupplyListBox::scheduleRefill()
+{
+    if (m_refillPending)
+        return;
+    m_refillPending = true;
+    QMetaObject::invokeMethod(this, &SupplyListBox::flushPendingRefill, Qt::QueuedConnection);
+}
+
+void SupplyListBox::flushPendingRefill()
+{
+    if (m_refillPending)
+        updatedSupplyList();
+}
+
 void SupplyListBox::updatedSupplyList()
 {
+    m_refillPending = false;
     {
         QScopedValueRollback<bool> mute(m_updating, true);
         m_serials.clear();
@@ -204,6 +219,8 @@ QMimeData *SupplyListBox::createDragData(int row) const
 
 void SupplyListBox::mousePressEvent(QMouseEvent *e)
 {
+    // The rows must be the registry's before a press picks one.
+    flushPendingRefill();
     // The row under the pointer becomes current first, which selects it.
     QListWidget::mousePressEvent(e);
     const QListWidgetItem *pressed = itemAt(e->position().toPoint());
@@ -217,8 +234,15 @@ void SupplyListBox::mousePressEvent(QMouseEvent *e)
     setState(QAbstractItemView::NoState);
 }
 
+void SupplyListBox::keyPressEvent(QKeyEvent *e)
+{
+    flushPendingRefill();
+    QListWidget::keyPressEvent(e);
+}
+
 void SupplyListBox::focusInEvent(QFocusEvent *e)
 {
+    flushPendingRefill();
     // Focus makes the first row current when none is; that would select and
     // light a supply nobody chose (the remembered one may be filtered out).
     if (currentIndex().isValid()) {

@@ -18,6 +18,12 @@ class SupplyContainer;
 // the network, where it lights and every other supply goes black); a
 // supply selected on the map makes its row current. A press on a row drags
 // the supply's serial number.
+//
+// The registry's list changes are taken together: however many come in one
+// pass of the event loop, the list is refilled once, at the end of it (a
+// discovery of N supplies would otherwise refill N times, and each refill
+// sends a frame to every supply). A user action on the list, a filter or a
+// sort refills at once.
 class SupplyListBox : public QListWidget
 {
     Q_OBJECT
@@ -37,6 +43,10 @@ public:
     PowerSupply *supplyAt(int row) const;
     // Serial number of the supply last selected through the list or the map.
     unsigned long selectedSerial() const { return m_selectedSerial; }
+    // True while a change of the registry's list waits for its refill.
+    bool refillPending() const { return m_refillPending; }
+    // Runs the waiting refill now, if there is one.
+    void flushPendingRefill();
 
     // What a press on row drags: the supply's serial number as lower-case
     // hexadecimal text; null when the row has no supply.
@@ -49,9 +59,11 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
 
 private Q_SLOTS:
+    void scheduleRefill();
     void updatedSupplyList();
     void handleSupplyUpdated(unsigned long serial);
     void handleSupplySelected(unsigned long serial);
@@ -77,6 +89,7 @@ private:
     QList<quint32> m_serials;
     QList<quint32> m_allSerials;
     bool m_updating = false;
+    bool m_refillPending = false;
     unsigned long m_selectedSerial = 0;
 };
 
