@@ -207,11 +207,15 @@ struct Refill
 };
 
 // One registry list change with count supplies listed and the editor open.
-Refill oneRefill(int count)
+// Protocol 1 supplies on the network take one frame each; placeholders
+// take none, which leaves the rows and the selection walk.
+Refill oneRefill(int count, bool onNetwork)
 {
     World w;
     for (int i = 0; i < count; ++i) {
         PowerSupply *s = w.registry->createNewSupply();
+        if (!onNetwork)
+            continue;
         s->setIP(QHostAddress(FirstAddress + quint32(i)));
         s->setProtocolVersion(1);
         s->setInWorld(true);
@@ -260,9 +264,11 @@ int main(int argc, char **argv)
         sizes = {500, 2000, 4000};
 
     for (int n : sizes) {
-        const Refill r = oneRefill(n);
+        const Refill r = oneRefill(n, true);
+        const Refill rows = oneRefill(n, false);
         out << n << " supplies, one list change with the editor open: " << r.ms << " ms, "
-            << r.refills << " refill(s), " << r.datagrams << " datagrams; plain list fill "
+            << r.refills << " refill(s), " << r.datagrams << " datagrams; placeholders only "
+            << rows.ms << " ms, " << rows.datagrams << " datagrams; plain list fill "
             << plainListFill(n) << " ms\n";
         out.flush();
     }
@@ -273,9 +279,12 @@ int main(int argc, char **argv)
         out.flush();
         for (int passes : {1, n / Chunk}) {
             const Burst open = discoveryBurst(n, true, passes);
+            // What the editor adds: the frames of its refills.
+            const qint64 frames = open.datagrams - closed.datagrams;
             out << "burst of " << n << ", editor open, " << passes << " pass(es): " << open.ms
                 << " ms, " << open.refills << " refills, " << open.datagrams << " datagrams ("
-                << (open.refills ? open.datagrams / open.refills : 0) << " per refill), "
+                << frames << " frames of refills, "
+                << (open.refills ? frames / open.refills : 0) << " per refill), "
                 << double(open.datagrams) / double(qMax<qint64>(1, closed.datagrams))
                 << "x closed\n";
             out.flush();

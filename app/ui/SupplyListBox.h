@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QListWidget>
+#include <QPointer>
 #include <QStringList>
 
 #include "AssociateOptions.h"
@@ -78,7 +79,8 @@ private:
     // is never touched through them.
     PowerSupply *listed(PowerSupply *entry, quint32 serial) const;
 
-    SupplyContainer *m_container;
+    // Guarded: a refill may be waiting when the registry goes away.
+    QPointer<SupplyContainer> m_container;
     FilterType m_filterType = FilterAll;
     SortType m_sortType = SortByName;
     QStringList m_names;

@@ -108,6 +108,7 @@ private Q_SLOTS:
     // Refills.
     void listChangesInOnePassRefillOnce();
     void removedSupplyIsNeverTouchedBeforeRefill();
+    void registryGoneBeforeRefill();
 };
 
 void TestInterfaceEditor::initTestCase()
@@ -728,6 +729,19 @@ void TestInterfaceEditor::removedSupplyIsNeverTouchedBeforeRefill()
     QVERIFY(!w.list->refillPending());
     QCOMPARE(w.list->count(), 0);
     QCOMPARE(d->m_countLabel->text(), QStringLiteral("No interfaces"));
+}
+
+void TestInterfaceEditor::registryGoneBeforeRefill()
+{
+    EditorWorld w;
+    w.placeholder(QStringLiteral("Alpha"));
+    w.open();
+    w.registry->createNewSupply();
+    QVERIFY(w.list->refillPending());
+    w.deleteRegistry();
+    w.settle();
+    QCOMPARE(w.list->count(), 0);
+    QCOMPARE(w.dialog->m_countLabel->text(), QStringLiteral("No interfaces"));
 }
 
 QTEST_MAIN(TestInterfaceEditor)
