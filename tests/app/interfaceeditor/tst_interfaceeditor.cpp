@@ -642,7 +642,8 @@ void TestInterfaceEditor::enterInEditsPressesNothing()
     w.settle();
     // No Refresh (which forgets the unplaced supply and discovers again),
     // no Update.
-    QCOMPARE(w.registry->supply(0xA), real);
+    QCOMPARE(w.registry->count(), 1);
+    QVERIFY(w.registry->supply(0xA) == real);
     QCOMPARE(w.list->count(), 1);
     QVERIFY(w.sent().isEmpty());
     QVERIFY(seam.messages.isEmpty());
@@ -719,8 +720,8 @@ void TestInterfaceEditor::removedSupplyIsNeverTouchedBeforeRefill()
     // still stand, and nothing reaches the deleted supplies through them.
     d->m_refreshButton->click();
     QVERIFY(w.list->refillPending());
-    QCOMPARE(w.list->currentSupply(), nullptr);
-    QCOMPARE(w.list->supplyAt(0), nullptr);
+    QVERIFY(!w.list->currentSupply());
+    QVERIFY(!w.list->supplyAt(0));
     d->m_nameEdit->setText(QStringLiteral("typed"));
     d->m_discoverButton->click();
     d->m_lockedCheck->click();
