@@ -236,18 +236,22 @@ Refill oneRefill(int count, bool onNetwork)
 }
 
 // The natural limit of a refill's rows: a plain list of as many rows with
-// a 10 by 10 swatch each.
+// a 10 by 10 swatch each, emptied and filled again.
 double plainListFill(int count)
 {
     QListWidget list;
     QPixmap swatch(10, 10);
+    auto fill = [&] {
+        list.clear();
+        for (int i = 0; i < count; ++i) {
+            swatch.fill(Qt::blue);
+            list.addItem(new QListWidgetItem(QIcon(swatch), QStringLiteral("Supply %1").arg(i)));
+        }
+    };
+    fill();
     QElapsedTimer t;
     t.start();
-    list.clear();
-    for (int i = 0; i < count; ++i) {
-        swatch.fill(Qt::blue);
-        list.addItem(new QListWidgetItem(QIcon(swatch), QStringLiteral("Supply %1").arg(i)));
-    }
+    fill();
     return t.nsecsElapsed() / 1e6;
 }
 
