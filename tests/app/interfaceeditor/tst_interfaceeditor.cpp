@@ -524,36 +524,42 @@ void TestInterfaceEditor::ipTyping()
 void TestInterfaceEditor::updateIP_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("private") << "10.0.0.9" << true;
-    QTest::newRow("public") << "198.51.100.23" << true;
-    QTest::newRow("last below multicast") << "223.255.255.254" << true;
-    QTest::newRow("this network") << "0.1.2.3" << false;
-    QTest::newRow("all zeros") << "0.0.0.0" << false;
-    QTest::newRow("loopback") << "127.0.0.5" << false;
-    QTest::newRow("multicast") << "224.0.0.1" << false;
-    QTest::newRow("reserved") << "240.1.1.1" << false;
-    QTest::newRow("broadcast") << "255.255.255.255" << false;
-    QTest::newRow("three groups") << "10.0.0" << false;
-    QTest::newRow("group above 255") << "10.0.0.256" << false;
+    QTest::addColumn<bool>("placeholder");
+    QTest::addColumn<QString>("refusal"); // empty: the request goes out
+    const QString invalid = QStringLiteral("Invalid IP address, not programming supply");
+    QTest::newRow("private") << "10.0.0.9" << false << "";
+    QTest::newRow("public") << "198.51.100.23" << false << "";
+    QTest::newRow("last below multicast") << "223.255.255.254" << false << "";
+    QTest::newRow("this network") << "0.1.2.3" << false << invalid;
+    QTest::newRow("all zeros") << "0.0.0.0" << false << invalid;
+    QTest::newRow("loopback") << "127.0.0.5" << false << invalid;
+    QTest::newRow("multicast") << "224.0.0.1" << false << invalid;
+    QTest::newRow("reserved") << "240.1.1.1" << false << invalid;
+    QTest::newRow("broadcast") << "255.255.255.255" << false << invalid;
+    QTest::newRow("three groups") << "10.0.0" << false << invalid;
+    QTest::newRow("group above 255") << "10.0.0.256" << false << invalid;
+    QTest::newRow("placeholder") << "10.0.0.9" << true << "Failed to program new IP address";
 }
 
 void TestInterfaceEditor::updateIP()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, sent);
+    QFETCH(bool, placeholder);
+    QFETCH(QString, refusal);
     ScriptedDialogSeam seam;
     EditorWorld w;
-    PowerSupply *real = w.discover("127.0.0.2", 0xA, "Alpha");
-    real->setLocked(false);
+    PowerSupply *s = placeholder ? w.placeholder(QStringLiteral("Alpha"))
+                                 : w.discover("127.0.0.2", 0xA, "Alpha");
+    s->setLocked(false);
     SupplyDialog *d = w.open();
+    QCOMPARE(w.list->currentSupply(), s);
     d->m_ipEdit->setText(typed);
     w.quiet();
     d->m_ipButton->setEnabled(true); // the refusal holds whatever the button shows
     d->m_ipButton->click();
     w.sent();
     const QList<FakeSupply::Datagram> setIP = w.fake.datagrams(Req::SetIP);
-    if (sent) {
+    if (refusal.isEmpty()) {
         QVERIFY(seam.messages.isEmpty());
         QCOMPARE(setIP.size(), 1);
         const QByteArray &b = setIP.first().data;
@@ -567,8 +573,7 @@ void TestInterfaceEditor::updateIP()
         QCOMPARE(seam.messages.size(), 1);
         QCOMPARE(seam.messages.first().kind, QStringLiteral("critical"));
         QCOMPARE(seam.messages.first().title, QStringLiteral("Error"));
-        QCOMPARE(seam.messages.first().text,
-                 QStringLiteral("Invalid IP address, not programming supply"));
+        QCOMPARE(seam.messages.first().text, refusal);
         QVERIFY(w.sent().isEmpty());
     }
 }
