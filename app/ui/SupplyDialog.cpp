@@ -28,13 +28,15 @@ void showText(QLineEdit *edit, const QString &text)
 
 } // namespace
 
-SupplyDialog::SupplyDialog(SupplyContainer *container, QWidget *parent, const QString &name, bool modal, Qt::WindowFlags fl)
+SupplyDialog::SupplyDialog(SupplyContainer *container, QWidget *parent, const QString &name,
+                           bool modal, Qt::WindowFlags fl)
     : SupplyDialogBase(parent, name, modal, fl), m_container(container)
 {
     auto *frameLayout = new QVBoxLayout(m_listBoxFrame);
     frameLayout->setObjectName(QStringLiteral("m_listBoxFrameLayout"));
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    m_supplyList = new SupplyListBox(m_container, m_listBoxFrame, QStringLiteral("supply list box"));
+    m_supplyList =
+        new SupplyListBox(m_container, m_listBoxFrame, QStringLiteral("supply list box"));
     frameLayout->addWidget(m_supplyList);
 
     connect(m_supplyList, &SupplyListBox::updateDisplay, this, &SupplyDialog::updateDisplay);

@@ -15,8 +15,9 @@ class SupplyDialog : public SupplyDialogBase
 {
     Q_OBJECT
 public:
-    explicit SupplyDialog(SupplyContainer *container, QWidget *parent = nullptr, const QString &name = QString(),
-            bool modal = false, Qt::WindowFlags fl = Qt::WindowFlags());
+    explicit SupplyDialog(SupplyContainer *container, QWidget *parent = nullptr,
+                          const QString &name = QString(), bool modal = false,
+                          Qt::WindowFlags fl = Qt::WindowFlags());
     ~SupplyDialog() override;
 
     SupplyListBox *supplyList() const { return m_supplyList; }
