@@ -18,39 +18,11 @@
 #include "FixtureCanvasView.h"
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
+#include "LockIcon.h"
 #include "PowerSupply.h"
 #include "SupplyContainer.h"
 
 namespace {
-
-// A grey padlock, shaded from light to dark grey.
-const char *const LockXpm[] = {
-    "15 15 9 1",
-    "  c None",
-    ". c #3c3c3c",
-    "+ c #5a5a5a",
-    "@ c #787878",
-    "# c #969696",
-    "$ c #b4b4b4",
-    "% c #c8c8c8",
-    "& c #dcdcdc",
-    "* c #f0f0f0",
-    "    +@@@@@+    ",
-    "   @#     #@   ",
-    "  @$       $@  ",
-    "  @$       $@  ",
-    "  @$       $@  ",
-    "  @$       $@  ",
-    " .+++++++++++. ",
-    " +***********+ ",
-    " +&&&&&&&&&&&+ ",
-    " +%%%%.%.%%%%+ ",
-    " +$$$$$.$$$$$+ ",
-    " +#####.#####+ ",
-    " +@@@@@@@@@@@+ ",
-    " +@@@@@@@@@@@+ ",
-    " .+++++++++++. ",
-};
 
 constexpr int Triplets = PowerSupply::FrameLength / 3; // 171
 
@@ -60,7 +32,7 @@ FixtureDialog::FixtureDialog(FixtureContainer *container, QWidget *parent, const
                              bool modal, Qt::WindowFlags fl)
     : FixtureDialogBase(parent, name, modal, fl),
       m_container(container),
-      m_lockIcon(LockXpm)
+      m_lockIcon(lockIcon())
 {
     m_fixtureList.setSort(SortByName);
 

@@ -15,13 +15,14 @@
 
 #include "CanvasViewToolTip.h"
 #include "DialogSeam.h"
-#include "EditorCanvasGrid.h"
+#include "EditorGridLines.h"
 #include "FixtureChoiceTable.h"
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
 #include "PowerSupply.h"
 #include "SupplyContainer.h"
 #include "TemplateCanvasItem.h"
+#include "LockIcon.h"
 #include "TemplateCanvasView.h"
 #include "TemplateContainer.h"
 #include "TemplateItem.h"
@@ -29,26 +30,6 @@
 namespace {
 
 constexpr int FrameNodes = PowerSupply::FrameLength / 3; // 171
-
-// A small grey padlock shown before the names of locked templates.
-QPixmap makeLockIcon()
-{
-    QPixmap pm(15, 15);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(96, 96, 96), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRect(4, 1, 7, 9), 0, 180 * 16);
-    p.drawLine(4, 5, 4, 7);
-    p.drawLine(11, 5, 11, 7);
-    p.setPen(QPen(QColor(80, 80, 80), 1));
-    p.setBrush(QColor(150, 150, 150));
-    p.drawRect(2, 7, 11, 7);
-    p.setPen(QPen(QColor(60, 60, 60), 1));
-    p.drawLine(7, 9, 7, 11);
-    return pm;
-}
 
 // The previous toolkit took 0.0.0.0 for the null address: such a target
 // is no target.
@@ -65,7 +46,7 @@ TemplateDialog::TemplateDialog(TemplateContainer *templates, FixtureContainer *f
     : TemplateDialogBase(parent, name, modal, fl),
       m_container(templates),
       m_fixtureContainer(fixtures),
-      m_lockIcon(makeLockIcon())
+      m_lockIcon(lockIcon())
 {
     m_templateList.setSort(SortByName);
     m_fixtureList.setSort(SortByName);
@@ -422,9 +403,9 @@ void TemplateDialog::repaintCanvas()
 void TemplateDialog::showGrid(bool on)
 {
     if (on)
-        EditorCanvasGrid::show(m_container->templateCanvas(), m_gridSpacing);
+        EditorGridLines::show(m_container->templateCanvas(), m_gridSpacing);
     else
-        EditorCanvasGrid::remove(m_container->templateCanvas());
+        EditorGridLines::remove(m_container->templateCanvas());
     repaintCanvas();
 }
 

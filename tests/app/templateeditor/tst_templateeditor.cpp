@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "EditorCanvasGrid.h"
+#include "EditorGridLines.h"
 #include "EditorHelpers.h"
 #include "TemplateCanvasView.h"
 #include "TemplateDialogBase.h"
@@ -688,7 +688,7 @@ void TestTemplateEditor::grid()
 
     auto *box = widget<QCheckBox>(d, "m_gridBox");
     box->setChecked(true);
-    QCOMPARE(EditorCanvasGrid::lineCount(canvas), 201);
+    QCOMPARE(EditorGridLines::count(canvas), 201);
     int vertical = 0;
     for (QGraphicsItem *i : canvas->items()) {
         auto *line = qgraphicsitem_cast<QGraphicsLineItem *>(i);
@@ -701,7 +701,7 @@ void TestTemplateEditor::grid()
     QCOMPARE(vertical, 101);
 
     box->setChecked(false);
-    QCOMPARE(EditorCanvasGrid::lineCount(canvas), 0);
+    QCOMPARE(EditorGridLines::count(canvas), 0);
     QCOMPARE(int(canvas->items().size()), items);
     QVERIFY(slotItem(t, 1, 0));
 }
