@@ -23,12 +23,14 @@ void DocumentOpenRouter::request(const QString &path)
     if (m_loading)
         return;
     m_loading = true;
-    // A load may end with the window, and this router with it.
+    // A load may end with the window, and this router with it: the loader
+    // runs from a copy, and the loop stops once the router is gone.
     const QPointer<DocumentOpenRouter> alive(this);
+    const Loader loader = m_loader;
     while (alive && !m_queue.isEmpty()) {
         const QString next = m_queue.takeFirst();
-        if (m_loader)
-            m_loader(next);
+        if (loader)
+            loader(next);
     }
     if (alive)
         m_loading = false;
