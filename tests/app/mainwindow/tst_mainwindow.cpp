@@ -32,6 +32,7 @@
 #include "SmartAssociateDialog.h"
 #include "SupplyCounts.h"
 #include "SupplyDialog.h"
+#include "SupplyMapItem.h"
 #include "TemplateDialog.h"
 #include "ToolTipSwitch.h"
 
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void countsFollowEachCommand();
     void countsCoalesceABurst();
     void editMenuEnablesOnShow();
+    void mapTipsInTheStatusBar();
     void viewCommands();
     void changeGrid();
     void addSupplyTemplate();
@@ -254,6 +256,28 @@ void TestMainWindow::editMenuEnablesOnShow()
     QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
     emit w->editMenu->aboutToShow();
     QVERIFY(!action(*w, "PasteAction")->isEnabled());
+}
+
+void TestMainWindow::mapTipsInTheStatusBar()
+{
+    ScriptedDialogSeam seam;
+    auto w = Rig::makeWindow();
+    TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 4, 2);
+    PowerSupply *s = Rig::place(*w, t, 100, 100);
+    s->setIDString(QStringLiteral("Left truss"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QRect item = s->placedItem()->itemBoundingRect();
+    const QPoint onItem = w->mapView()->mapFromScene(QPointF(item.center()));
+    QWidget *viewport = w->mapView()->viewport();
+    QHelpEvent help(QEvent::ToolTip, onItem, viewport->mapToGlobal(onItem));
+    QCoreApplication::sendEvent(viewport, &help);
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QStringLiteral("Left truss (%1)").arg(s->IP().toString()));
+    // Off the item the tip goes, and the status text with it.
+    QHelpEvent away(QEvent::ToolTip, QPoint(2, 2), viewport->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(viewport, &away);
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
 }
 
 void TestMainWindow::viewCommands()
