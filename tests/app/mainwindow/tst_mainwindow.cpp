@@ -20,6 +20,7 @@
 
 #include "AboutDialogBase.h"
 #include "Canvas.h"
+#include "CanvasImage.h"
 #include "CanvasItem.h"
 #include "FixtureDialog.h"
 #include "MapCanvasView.h"
@@ -92,6 +93,8 @@ private Q_SLOTS:
     void regionCombo();
     void settingsTable_data();
     void settingsTable();
+    void coloursApplied();
+    void maximizedRestore();
     void alwaysOnTopRoundTrip();
     void closeStoresStateAndEndsTheProgram();
 };
@@ -611,6 +614,51 @@ void TestMainWindow::settingsTable()
     QCoreApplication::sendEvent(&target, &help);
     QCOMPARE(target.asked, toolTips);
     ToolTipSwitch::setEnabled(true);
+}
+
+void TestMainWindow::coloursApplied()
+{
+    ScriptedDialogSeam seam;
+    {
+        // The defaults, with nothing stored.
+        auto w = Rig::makeWindow();
+        QCOMPARE(w->fixtureContainer()->firstNodeColor(), QColor(0xff, 0x00, 0xff));
+        QCOMPARE(w->fixtureContainer()->lastNodeColor(), QColor(0x00, 0x00, 0xff));
+        QCOMPARE(w->fixtureContainer()->nodeColor(), QColor(0x00, 0xff, 0x00));
+        QCOMPARE(w->templateContainer()->nodeColor(), QColor(0x00, 0xff, 0x00));
+        QCOMPARE(w->canvasContainer()->canvasImage()->color(), QColor(0xab, 0xab, 0xab));
+        QCOMPARE(w->mapCanvas()->backgroundBrush().color(), QColor(0xff, 0xff, 0xff));
+        QVERIFY(w->templateContainer()->allowRepaints());
+    }
+    Rig::store(ZelmSettings::FirstColor, QStringLiteral("#010203"));
+    Rig::store(ZelmSettings::LastColor, QStringLiteral("#040506"));
+    Rig::store(ZelmSettings::NodeColor, QStringLiteral("#070809"));
+    Rig::store(ZelmSettings::RegionColor, QStringLiteral("#102030"));
+    Rig::store(ZelmSettings::CanvasColor, QStringLiteral("#405060"));
+    Rig::store(ZelmSettings::BackgroundColor, QStringLiteral("#708090"));
+    Rig::store(ZelmSettings::RepaintMap, QStringLiteral("false"));
+    auto w = Rig::makeWindow();
+    QCOMPARE(w->fixtureContainer()->firstNodeColor(), QColor(0x01, 0x02, 0x03));
+    QCOMPARE(w->fixtureContainer()->lastNodeColor(), QColor(0x04, 0x05, 0x06));
+    QCOMPARE(w->fixtureContainer()->nodeColor(), QColor(0x07, 0x08, 0x09));
+    QCOMPARE(w->templateContainer()->nodeColor(), QColor(0x07, 0x08, 0x09));
+    QCOMPARE(w->regionContainer()->baseRegion()->color(), QColor(0x10, 0x20, 0x30));
+    QCOMPARE(w->canvasContainer()->canvasImage()->color(), QColor(0x40, 0x50, 0x60));
+    QCOMPARE(w->mapCanvas()->backgroundBrush().color(), QColor(0x70, 0x80, 0x90));
+    QVERIFY(!w->templateContainer()->allowRepaints());
+}
+
+void TestMainWindow::maximizedRestore()
+{
+    Rig::store(ZelmSettings::AppMaximized, QStringLiteral("true"));
+    ScriptedDialogSeam seam;
+    auto w = Rig::makeWindow();
+    QVERIFY(!w->isVisible());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(w->isMaximized());
+    w->saveWindowState();
+    QCOMPARE(ZelmSettings::open()->value(QStringLiteral("/appmaximized")).toBool(), true);
 }
 
 void TestMainWindow::alwaysOnTopRoundTrip()
