@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QSpinBox>
@@ -89,6 +91,7 @@ private Q_SLOTS:
     void addMultipleAndAutoResize();
     void smartAssociateAndPreferences();
     void aboutBox();
+    void realModalDialogs();
     void canvasSizeSpins();
     void regionCombo();
     void settingsTable_data();
@@ -472,6 +475,38 @@ void TestMainWindow::aboutBox()
     QCOMPARE(build, QStringLiteral("20050808"));
     QCOMPARE(rows, (QStringList{"ManagerLink v1.8.0 [Build 2]", "Vell Map Model v1.8.0 [Build 2]",
                                 QStringLiteral("Qt v%1").arg(QLatin1String(qVersion()))}));
+}
+
+// End to end, without a seam: the real boxes, answered by a modal pump.
+void TestMainWindow::realModalDialogs()
+{
+    auto w = Rig::makeWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QStringList seen;
+    QTimer pump;
+    connect(&pump, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen << QStringLiteral("%1/%2").arg(modal->metaObject()->className(),
+                                            modal->windowTitle());
+        if (auto *about = qobject_cast<AboutDialogBase *>(modal)) {
+            about->buttonOk->click();
+        } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            input->setIntValue(40);
+            input->accept();
+        } else {
+            modal->close();
+        }
+    });
+    pump.start(10);
+    action(*w, "AboutAction")->trigger();
+    action(*w, "ChangeGridAction")->trigger();
+    pump.stop();
+    QCOMPARE(seen, (QStringList{"AboutDialogBase/About Zelmcraft",
+                                "QInputDialog/Change Grid Spacing"}));
+    QCOMPARE(w->canvasContainer()->gridSpacing(), 40);
 }
 
 void TestMainWindow::canvasSizeSpins()
