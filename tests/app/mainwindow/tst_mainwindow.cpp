@@ -764,6 +764,12 @@ void TestMainWindow::closeStoresStateAndEndsTheProgram()
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!w->isVisible());
+    // The loop's own ending closes no window a second time: the close
+    // sequence ran once (it shows at most one box when the store fails).
+    int templateBoxes = 0;
+    for (const auto &m : seam.messages)
+        templateBoxes += m.title == QLatin1String("Template Error");
+    QVERIFY(templateBoxes <= 1);
 
     const auto s = ZelmSettings::open();
     for (const char *k : {ZelmSettings::AppMaximized, ZelmSettings::AppX, ZelmSettings::AppY,
