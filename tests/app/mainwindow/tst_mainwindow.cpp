@@ -707,7 +707,8 @@ void TestMainWindow::alwaysOnTopRoundTrip()
     QVERIFY(editor && editor->isVisible());
     QCOMPARE(editor->objectName(), QStringLiteral("supply dialog"));
     QCOMPARE(editor->parentWidget(), w.get());
-    const QRect placed(140, 160, 380, 300);
+    // Larger than the editor's minimum size, so the geometry is kept as set.
+    const QRect placed(QPoint(140, 160), editor->minimumSizeHint().expandedTo(QSize(600, 500)));
     editor->setGeometry(placed);
     QVERIFY(QTest::qWaitForWindowExposed(editor));
     QWidget *hidden = w->templateDialog();
