@@ -169,6 +169,7 @@ private Q_SLOTS:
     void nonAsciiPathsAndUtf8();
     void recentFiles();
     void autoSave();
+    void cancelledDialogsChangeNothing();
     void boxesShowPlainText();
 };
 
@@ -849,6 +850,37 @@ void TestMapFiles::autoSave()
     QVERIFY(QFile::exists(MapFileCommands::autoSavePath()));
 }
 
+// Every file dialog cancelled: no question, no box, nothing written, and
+// "Always on top" back on after each.
+void TestMapFiles::cancelledDialogsChangeNothing()
+{
+    MapFileWorld w;
+    Seam seam;
+    w.placeOne();
+    w.setDirty(true);
+    const QString caption = w.caption;
+    w.commands->loadMap();
+    w.commands->saveMapAs();
+    w.commands->saveTemplates();
+    w.commands->loadTemplates();
+    w.commands->loadImage();
+    QCOMPARE(seam.asked, (QStringList{QStringLiteral("open"), QStringLiteral("save"),
+                                      QStringLiteral("save"), QStringLiteral("open"),
+                                      QStringLiteral("open")}));
+    QVERIFY(seam.messages.isEmpty());
+    QCOMPARE(w.onTopChanges, (QList<bool>{false, true, false, true, false, true, false, true, false, true}));
+    QVERIFY(w.dirty());
+    QCOMPARE(w.caption, caption);
+    QCOMPARE(entriesOf(m_home), QStringList());
+    QVERIFY(!ZelmSettings::open()->contains(QStringLiteral("/filepath")));
+
+    // With "Always on top" off, the dialogs leave it off.
+    w.onTop.setChecked(false);
+    w.onTopChanges.clear();
+    w.commands->loadMap();
+    QVERIFY(w.onTopChanges.isEmpty());
+}
+
 // Load errors and paths come from files: the real boxes never read them as
 // rich text.
 void TestMapFiles::boxesShowPlainText()
@@ -869,10 +901,16 @@ void TestMapFiles::boxesShowPlainText()
     const QString text = QStringLiteral("Failed to load map file\n<b>not bold</b>");
     widgets.warning(&parent, QStringLiteral("Error loading file"), text);
     widgets.critical(&parent, QStringLiteral("Error"), text);
-    widgets.question(&parent, QStringLiteral("Unsaved Changes"), text, DialogSeam::Buttons::YesNo);
+    // Escape: No at a Yes/No question, Cancel where there is a Cancel.
+    QCOMPARE(widgets.question(&parent, QStringLiteral("Unsaved Changes"), text,
+                              DialogSeam::Buttons::YesNo),
+             Answer::No);
+    QCOMPARE(widgets.question(&parent, QStringLiteral("Unsaved Changes"), text,
+                              DialogSeam::Buttons::YesNoCancel),
+             Answer::Cancel);
     widgets.information(&parent, QStringLiteral("Info"), text);
-    QCOMPARE(shown, QStringList(4, text));
-    QCOMPARE(formats, QList<Qt::TextFormat>(4, Qt::PlainText));
+    QCOMPARE(shown, QStringList(5, text));
+    QCOMPARE(formats, QList<Qt::TextFormat>(5, Qt::PlainText));
 }
 
 QTEST_MAIN(TestMapFiles)
