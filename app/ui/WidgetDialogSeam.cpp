@@ -61,14 +61,26 @@ RegionItem *WidgetDialogSeam::getRegion(QWidget *parent, RegionContainer *region
     return dialog.getSelectedRegion();
 }
 
+namespace {
+// Boxes carry texts from files and peers (load errors, paths, versions):
+// never read them as rich text.
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                    const QString &text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+} // namespace
+
 void WidgetDialogSeam::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::warning(parent, title, text);
+    showBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
 }
 
 void WidgetDialogSeam::critical(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::critical(parent, title, text);
+    showBox(parent, QMessageBox::Critical, title, text, QMessageBox::Ok);
 }
 
 DialogSeam::Answer WidgetDialogSeam::question(QWidget *parent, const QString &title,
@@ -77,7 +89,7 @@ DialogSeam::Answer WidgetDialogSeam::question(QWidget *parent, const QString &ti
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == Buttons::YesNoCancel)
         shown |= QMessageBox::Cancel;
-    switch (QMessageBox::question(parent, title, text, shown)) {
+    switch (showBox(parent, QMessageBox::Question, title, text, shown)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -89,7 +101,7 @@ DialogSeam::Answer WidgetDialogSeam::question(QWidget *parent, const QString &ti
 
 void WidgetDialogSeam::information(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::information(parent, title, text);
+    showBox(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
 int WidgetDialogSeam::choose(QWidget *parent, Icon icon, const QString &title,
