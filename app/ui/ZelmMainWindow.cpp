@@ -310,11 +310,7 @@ void ZelmMainWindow::setVideoSizeSpins(int width, int height)
 void ZelmMainWindow::closeEvent(QCloseEvent *e)
 {
     // The templates and the window state are kept whatever the answer.
-    if (!m_fileCommands->storeUserTemplates()) {
-        DialogSeam::current()->warning(
-            this, tr("Template Error"),
-            tr("Failed to save default templates: %1").arg(ZelmSettings::templateFilePath()));
-    }
+    m_fileCommands->storeUserTemplatesOnClose();
     saveWindowState();
     // Cancelled, or Yes and the save did not happen: the map stays open.
     if (m_dirty && !m_fileCommands->maybeSave()) {

@@ -356,7 +356,13 @@ void TestMainWindow::addSupplyTemplate()
         chosen = choice;
         return true;
     };
-    // No templates: an empty list, and OK places nothing.
+    // No templates (the shipped defaults taken away): an empty list, and OK
+    // places nothing.
+    QStringList names;
+    SortedTemplateList loaded;
+    w->templateContainer()->listTemplates(names, loaded);
+    for (TemplateItem *t : loaded)
+        w->templateContainer()->removeTemplate(t->id());
     action(*w, "AddTemplateAction")->trigger();
     QCOMPARE(title, QStringLiteral("Add Supply Template"));
     QVERIFY(offered.isEmpty());
