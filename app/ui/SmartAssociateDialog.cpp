@@ -27,8 +27,11 @@ SmartAssociateDialog::SmartAssociateDialog(ContainerManager *manager, QWidget *p
     if (SupplyContainer *registry = m_manager ? m_manager->supplyContainer() : nullptr)
         registry->listSupplies(m_supplyNames, m_supplies, FilterInWorld);
     QStringList entries;
-    for (PowerSupply *s : m_supplies)
+    for (PowerSupply *s : m_supplies) {
         entries.append(tr("%1 (%2)").arg(s->IDString(), s->IP().toString()));
+        m_listed.append(s);
+        m_shownAddresses.append(s->IP());
+    }
     m_startCombo->addItems(entries);
     m_endCombo->addItems(entries);
     if (m_supplies.isEmpty())
@@ -81,7 +84,9 @@ void SmartAssociateDialog::doAssociate()
 
 QHostAddress SmartAssociateDialog::supplyAddress(int row) const
 {
-    if (row < 0 || row >= m_supplies.size())
+    if (row < 0 || row >= m_listed.size())
         return QHostAddress();
-    return m_supplies.at(row)->IP();
+    // A supply deleted meanwhile: the address the user chose from the entry.
+    const PowerSupply *s = m_listed.at(row);
+    return s ? s->IP() : m_shownAddresses.at(row);
 }

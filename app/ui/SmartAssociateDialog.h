@@ -3,6 +3,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include "AssociateOptions.h"
@@ -10,6 +11,7 @@
 #include "SortedSupplyList.h"
 
 class ContainerManager;
+class PowerSupply;
 class RegionItem;
 
 // The arguments of SupplyContainer::smartAssociate, as the dialog's
@@ -53,6 +55,11 @@ private:
     QList<RegionItem *> m_regions; // entry i is row i of m_regionCombo; not owned
     QStringList m_supplyNames;
     SortedSupplyList m_supplies; // by address; entry i is row i of both supply combos
+    // The registry may delete a listed supply while the dialog runs (a
+    // discover reply that gives its serial number to an unplaced supply):
+    // entry i watched, and the address its combo entry shows.
+    QList<QPointer<PowerSupply>> m_listed;
+    QList<QHostAddress> m_shownAddresses;
 };
 
 #endif

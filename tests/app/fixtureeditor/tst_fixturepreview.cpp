@@ -195,6 +195,22 @@ private Q_SLOTS:
         QCOMPARE(payloads(), expected);
     }
 
+    // The container's selection colour, byte for byte in red, green, blue
+    // order, and the colour of the moment: a change reaches the next frame.
+    void selectionColour()
+    {
+        FixtureItem *f = makeFixture(m_world->fixtures, QStringLiteral("Strip"), 3);
+        PowerSupply *s = discover(0x1234, 2);
+        s->setPortType(1, 0);
+        open();
+        QVERIFY(drop(QStringLiteral("1234")));
+        m_world->fixtures->setSelectionColor(QColor(0x12, 0x34, 0x56));
+        selectNodes(*m_dialog, f, {1});
+        QByteArray lit(513, '\0');
+        lit.replace(3, 3, QByteArray::fromHex("123456"));
+        QCOMPARE(payloads(), QList<QByteArray>{portOut(1, 0, lit)});
+    }
+
     // Every selection operation sends, also a clear of nothing and the
     // clear that comes with choosing another template.
     void everySelectionChangeSends()

@@ -288,6 +288,8 @@ private Q_SLOTS:
         QWidget *w = dialog->findChild<QWidget *>(widget);
         QVERIFY(w);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(message));
+        // Only that one warning: any other fails the row.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             button->click();
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
@@ -296,8 +298,6 @@ private Q_SLOTS:
             list->addItem(QStringLiteral("row"));
             list->setCurrentRow(0);
         }
-        // Only that one warning: the others would fail as unexpected below.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QCoreApplication::processEvents();
     }
 };

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -355,6 +356,36 @@ private Q_SLOTS:
             if (!s->inWorld() && s->inMap())
                 ++placeholders;
         QCOMPARE(placeholders, 1);
+    }
+
+    // The registry may delete a listed supply while the dialog runs: a
+    // discover reply that hands its serial number to an unplaced supply at
+    // the new address. The range then ends at the address its entry shows;
+    // a listed supply that only moved gives its address of now.
+    void listedSupplyDeletedWhileOpen()
+    {
+        World w;
+        w.discover("127.0.0.9", 0x32);
+        PowerSupply *gone = w.discover("127.0.0.30", 0x30, "Gone");
+        QVERIFY(gone);
+        PowerSupply *placeholder = w.registry->createNewSupply();
+        QVERIFY(placeholder);
+        placeholder->setIP(QHostAddress(QStringLiteral("127.0.0.40")));
+        SmartAssociateDialog d(&w.manager);
+        QCOMPARE(comboTexts(d.m_endCombo),
+                 (QStringList{"Fake (127.0.0.9)", "Gone (127.0.0.30)"}));
+        w.discover("127.0.0.8", 0x32);  // moved
+        w.discover("127.0.0.31", 0x30); // moved, then handed over
+        QPointer<PowerSupply> watch(gone);
+        w.discover("127.0.0.40", 0x30, "Gone");
+        QVERIFY(watch.isNull());
+        d.m_rangeSuppliesRadio->click();
+        d.m_startCombo->setCurrentIndex(0);
+        d.m_endCombo->setCurrentIndex(1);
+        const SmartAssociateOptions o = d.options();
+        QCOMPARE(o.start, QHostAddress(QStringLiteral("127.0.0.8")));
+        QCOMPARE(o.end, QHostAddress(QStringLiteral("127.0.0.30")));
+        d.doAssociate();
     }
 
     void withoutRegistry()
