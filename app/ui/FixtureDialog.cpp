@@ -299,7 +299,9 @@ void FixtureDialog::handleSupplyDrop(unsigned long serial)
 
 void FixtureDialog::handleSelectionChanged()
 {
-    if (m_supplyAddress.isNull())
+    // The previous toolkit took 0.0.0.0 for the null address: a supply at
+    // that address is no target, as in the supply template editor.
+    if (m_supplyAddress.isNull() || m_supplyAddress.toIPv4Address() == 0)
         return;
     const FixtureItem *f = currentFixture();
     SupplyContainer *supplies = m_container ? m_container->supplyContainer() : nullptr;
