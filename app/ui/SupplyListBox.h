@@ -71,6 +71,9 @@ private Q_SLOTS:
     void handleSelection(int row);
 
 private:
+    // The refill; renewSelection false leaves every supply's selection as
+    // it is and only makes the remembered row current again, quietly.
+    void refill(bool renewSelection);
     void insertSupplies();
     // The shown row of the supply with serial, or -1.
     int rowOfSerial(unsigned long serial) const;
