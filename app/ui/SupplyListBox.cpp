@@ -196,15 +196,17 @@ void SupplyListBox::handleSelection(int row)
 
 void SupplyListBox::handleSupplySelected(unsigned long serial)
 {
-    // A change of the registry's list made just before this selection (a
-    // supply placed on the map and selected there at once) still waits for
-    // its refill. Taken at once, that refill would have renewed the
-    // remembered selection before this one; run now, it would undo this one
-    // (the new supply turned off, the one chosen before lit again). So the
-    // rows are only brought up to date.
-    if (m_refillPending)
+    // A supply not listed yet may come from a change of the registry's list
+    // made just before this selection (a supply placed on the map and
+    // selected there at once), whose refill still waits. Taken at once, that
+    // refill would have renewed the remembered selection before this one;
+    // run now, it would undo this one (the new supply turned off, the one
+    // chosen before lit again). So the rows are only brought up to date.
+    int row = rowOfSerial(serial);
+    if (row < 0 && m_refillPending) {
         refill(false);
-    const int row = rowOfSerial(serial);
+        row = rowOfSerial(serial);
+    }
     if (row < 0)
         return;
     QScopedValueRollback<bool> mute(m_updating, true);
