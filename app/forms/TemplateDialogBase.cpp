@@ -138,6 +138,7 @@ TemplateDialogBase::TemplateDialogBase(QWidget *parent, const QString &name, boo
     bottomRow->addWidget(textLabel2);
     m_associatedLabel = new QLabel(right);
     m_associatedLabel->setObjectName(QStringLiteral("m_associatedLabel"));
+    m_associatedLabel->setTextFormat(Qt::PlainText); // a supply's own ID text
     m_associatedLabel->setMinimumWidth(150);
     m_associatedLabel->setEnabled(false);
     bottomRow->addWidget(m_associatedLabel);

@@ -102,6 +102,11 @@ void SupplyListBox::flushPendingRefill()
 
 void SupplyListBox::updatedSupplyList()
 {
+    refill(true);
+}
+
+void SupplyListBox::refill(bool renewSelection)
+{
     m_refillPending = false;
     {
         QScopedValueRollback<bool> mute(m_updating, true);
@@ -133,9 +138,14 @@ void SupplyListBox::updatedSupplyList()
             continue; // gone while an earlier row was selected
         if (s->serialNumber() == m_selectedSerial) {
             remembered = i;
-            s->setSelected(true, false);
-            setCurrentRow(i);
-        } else {
+            if (renewSelection) {
+                s->setSelected(true, false);
+                setCurrentRow(i);
+            } else {
+                QScopedValueRollback<bool> mute(m_updating, true);
+                setCurrentRow(i);
+            }
+        } else if (renewSelection) {
             s->setSelected(false, false);
         }
     }
@@ -186,7 +196,17 @@ void SupplyListBox::handleSelection(int row)
 
 void SupplyListBox::handleSupplySelected(unsigned long serial)
 {
-    const int row = rowOfSerial(serial);
+    // A supply not listed yet may come from a change of the registry's list
+    // made just before this selection (a supply placed on the map and
+    // selected there at once), whose refill still waits. Taken at once, that
+    // refill would have renewed the remembered selection before this one;
+    // run now, it would undo this one (the new supply turned off, the one
+    // chosen before lit again). So the rows are only brought up to date.
+    int row = rowOfSerial(serial);
+    if (row < 0 && m_refillPending) {
+        refill(false);
+        row = rowOfSerial(serial);
+    }
     if (row < 0)
         return;
     QScopedValueRollback<bool> mute(m_updating, true);

@@ -24,7 +24,8 @@ class SupplyContainer;
 // pass of the event loop, the list is refilled once, at the end of it (a
 // discovery of N supplies would otherwise refill N times, and each refill
 // sends a frame to every supply). A user action on the list, a filter or a
-// sort refills at once.
+// sort refills at once; so does a selection on the map of a supply not
+// listed yet, without renewing the selection it is making.
 class SupplyListBox : public QListWidget
 {
     Q_OBJECT
@@ -71,6 +72,9 @@ private Q_SLOTS:
     void handleSelection(int row);
 
 private:
+    // The refill; renewSelection false leaves every supply's selection as
+    // it is and only makes the remembered row current again, quietly.
+    void refill(bool renewSelection);
     void insertSupplies();
     // The shown row of the supply with serial, or -1.
     int rowOfSerial(unsigned long serial) const;

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void refillRenewsSelection();
     void pressOnRowSelectsAndDrags();
     void mapSelectionMovesRow();
+    void placingOnMapKeepsItsSelection();
     void filteredOutSelectionStaysUnselected();
     void filterAndSortCombos();
 
@@ -356,6 +357,38 @@ void TestInterfaceEditor::mapSelectionMovesRow()
     QCOMPARE(d->m_nameEdit->text(), QStringLiteral("Beta"));
     QCOMPARE(payloads(w.sent()), repeated(portOut(1, Red), 1));
     QVERIFY(a->selected());
+}
+
+void TestInterfaceEditor::placingOnMapKeepsItsSelection()
+{
+    EditorWorld w;
+    PowerSupply *a = w.discover("127.0.0.2", 0xA, "Alpha");
+    TemplateItem *t = w.templates->createNewTemplate();
+    t->insertOutput(1, 0);
+    a->setTemplate(t);
+    a->setLocation(50, 50);
+    SupplyDialog *d = w.open();
+    QVERIFY(a->selected());
+    w.quiet();
+    // One call makes the supply (a change of the registry's list, refilled
+    // later), clears the map's selection and selects the new supply there.
+    w.canvasContainer->addTemplateAt(t, QPoint(200, 200));
+    QCOMPARE(w.registry->count(), 2);
+    PowerSupply *placed = nullptr;
+    for (PowerSupply *s : w.registry->supplies())
+        if (s != a)
+            placed = s;
+    QVERIFY(placed && placed->inMap());
+    QVERIFY(placed->selected());
+    w.settle();
+    // The refill takes the new selection; it neither turns the new supply
+    // off nor lights the one chosen before again.
+    QVERIFY(placed->selected());
+    QVERIFY(!a->selected());
+    QCOMPARE(w.list->currentSupply(), placed);
+    QCOMPARE(w.list->selectedSerial(), placed->serialNumber());
+    QCOMPARE(d->m_countLabel->text(), QStringLiteral("2 interfaces"));
+    QCOMPARE(payloads(w.sentTo("127.0.0.2")), repeated(portOut(1, Black), 1));
 }
 
 void TestInterfaceEditor::filteredOutSelectionStaysUnselected()

@@ -171,6 +171,8 @@ void TestTemplateEditor::formAlone()
     QCOMPARE(associated->text(), QStringLiteral("none"));
     QVERIFY(!associated->isEnabled());
     QVERIFY(associated->minimumWidth() >= 150);
+    // It shows a supply's ID text as it stands, never as markup.
+    QCOMPARE(associated->textFormat(), Qt::PlainText);
 
     auto *frame = widget<QFrame>(&form, "m_frame");
     QCOMPARE(frame->frameShape(), QFrame::StyledPanel);
