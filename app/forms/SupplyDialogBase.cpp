@@ -58,6 +58,29 @@ void setItemTexts(QComboBox *combo, const QStringList &texts)
     }
 }
 
+// A column of caption labels with their value labels beside them, from row
+// firstRow on; each value spans valueSpan columns.
+struct LabelRow
+{
+    QLabel *&label;
+    const char *labelName;
+    QLabel *&value;
+    const char *valueName;
+};
+
+void addLabelRows(QWidget *parent, QGridLayout *grid, std::initializer_list<LabelRow> rows,
+                  int firstRow, int valueSpan)
+{
+    int row = firstRow;
+    for (const LabelRow &r : rows) {
+        r.label = newLabel(parent, r.labelName);
+        grid->addWidget(r.label, row, 0);
+        r.value = newValueLabel(parent, r.valueName);
+        grid->addWidget(r.value, row, 1, 1, valueSpan);
+        ++row;
+    }
+}
+
 } // namespace
 
 SupplyDialogBase::SupplyDialogBase(QWidget *parent, const QString &name, bool modal,
@@ -172,38 +195,21 @@ void SupplyDialogBase::buildInfoBox()
     m_lockedCheck->setObjectName(QStringLiteral("m_lockedCheck"));
     grid->addWidget(m_lockedCheck, 2, 0);
 
-    const struct {
-        QLabel *&label;
-        const char *labelName;
-        QLabel *&value;
-        const char *valueName;
-    } rows[] = {
-        {textLabel3, "textLabel3", m_macLabel, "m_macLabel"},
-        {textLabel4, "textLabel4", m_serialLabel, "m_serialLabel"},
-        {textLabel5, "textLabel5", m_versionLabel, "m_versionLabel"},
-        {textLabel6, "textLabel6", m_supplyLabel, "m_supplyLabel"},
-    };
-    int row = 3;
-    for (const auto &r : rows) {
-        r.label = newLabel(m_infoBox, r.labelName);
-        grid->addWidget(r.label, row, 0);
-        r.value = newValueLabel(m_infoBox, r.valueName);
-        grid->addWidget(r.value, row, 1, 1, 2);
-        ++row;
-    }
+    addLabelRows(m_infoBox, grid,
+                 {{textLabel3, "textLabel3", m_macLabel, "m_macLabel"},
+                  {textLabel4, "textLabel4", m_serialLabel, "m_serialLabel"},
+                  {textLabel5, "textLabel5", m_versionLabel, "m_versionLabel"},
+                  {textLabel6, "textLabel6", m_supplyLabel, "m_supplyLabel"}},
+                 3, 2);
 }
 
 void SupplyDialogBase::buildFixtureBox()
 {
     QGridLayout *grid = newGrid(groupBox2, "groupBox2Layout");
-    textLabel7 = newLabel(groupBox2, "textLabel7");
-    grid->addWidget(textLabel7, 0, 0);
-    m_outputLabel = newValueLabel(groupBox2, "m_outputLabel");
-    grid->addWidget(m_outputLabel, 0, 1);
-    textLabel8 = newLabel(groupBox2, "textLabel8");
-    grid->addWidget(textLabel8, 1, 0);
-    m_fixtureLabel = newValueLabel(groupBox2, "m_fixtureLabel");
-    grid->addWidget(m_fixtureLabel, 1, 1);
+    addLabelRows(groupBox2, grid,
+                 {{textLabel7, "textLabel7", m_outputLabel, "m_outputLabel"},
+                  {textLabel8, "textLabel8", m_fixtureLabel, "m_fixtureLabel"}},
+                 0, 1);
     m_discoverButton = newButton(groupBox2, "m_discoverButton");
     grid->addWidget(m_discoverButton, 2, 0, 1, 2);
 }
@@ -211,25 +217,12 @@ void SupplyDialogBase::buildFixtureBox()
 void SupplyDialogBase::buildTemplateBox()
 {
     QGridLayout *grid = newGrid(groupBox3, "groupBox3Layout");
-    const struct {
-        QLabel *&label;
-        const char *labelName;
-        QLabel *&value;
-        const char *valueName;
-    } rows[] = {
-        {textLabel9, "textLabel9", m_templateNameLabel, "m_templateNameLabel"},
-        {textLabel10, "textLabel10", m_templateOutputLabel, "m_templateOutputLabel"},
-        {textLabel11, "textLabel11", m_templateFixtureLabel, "m_templateFixtureLabel"},
-        {textLabel12, "textLabel12", m_templateLightLabel, "m_templateLightLabel"},
-    };
-    int row = 0;
-    for (const auto &r : rows) {
-        r.label = newLabel(groupBox3, r.labelName);
-        grid->addWidget(r.label, row, 0);
-        r.value = newValueLabel(groupBox3, r.valueName);
-        grid->addWidget(r.value, row, 1);
-        ++row;
-    }
+    addLabelRows(groupBox3, grid,
+                 {{textLabel9, "textLabel9", m_templateNameLabel, "m_templateNameLabel"},
+                  {textLabel10, "textLabel10", m_templateOutputLabel, "m_templateOutputLabel"},
+                  {textLabel11, "textLabel11", m_templateFixtureLabel, "m_templateFixtureLabel"},
+                  {textLabel12, "textLabel12", m_templateLightLabel, "m_templateLightLabel"}},
+                 0, 1);
 }
 
 void SupplyDialogBase::connectWidgets()
