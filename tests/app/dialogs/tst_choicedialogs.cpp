@@ -23,24 +23,10 @@
 #include "TemplateSelectionDialog.h"
 #include "WidgetDialogSeam.h"
 #include "../support/DocumentContainers.h"
+#include "../support/ModalPump.h"
 #include "../support/ScriptedDialogSeam.h"
 
 namespace {
-
-// Runs answer on the modal dialog once it is shown (the real exec() loop).
-void whenModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(w);
-        }
-    });
-    timer->start();
-}
 
 // The first n widgets that Tab reaches, starting at first.
 QList<QWidget *> tabOrder(QWidget *first, int n)

@@ -20,6 +20,7 @@
 #include "FixtureEditorRig.h"
 #include "ScaleDialog.h"
 #include "../support/DocumentContainers.h"
+#include "../support/ModalPump.h"
 #include "../support/ScriptedDialogSeam.h"
 
 namespace {
@@ -29,21 +30,6 @@ QPointF nodeAt(const FixtureItem *f, int i)
     double x = 0, y = 0;
     f->getNodeLocation(i, x, y);
     return QPointF(x, y);
-}
-
-// Runs answer on the modal dialog once the real exec() loop shows it.
-void whenModal(std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer]() {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            answer(w);
-        }
-    });
-    timer->start();
 }
 
 QAction *menuEntry(FixtureCanvasView *view, const QString &text)
