@@ -318,12 +318,23 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Parts may be named: discovery, select, association (default: all).
+    const QStringList parts = app.arguments().mid(1);
+    auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     // Per-reply cost at two sizes: the address lookups do not grow with
     // the registry.
-    discoveryBurst(1000);
-    discoveryBurst(4000);
-    selectAll(2000);
-    smartAssociation(1000);
+    if (wanted("discovery")) {
+        discoveryBurst(1000);
+        discoveryBurst(4000);
+    }
+    if (wanted("select")) {
+        selectAll(2000);
+        selectAll(20000);
+    }
+    if (wanted("association")) {
+        for (int pairs : {250, 1000, 4000})
+            smartAssociation(pairs);
+    }
     out.flush();
     return 0;
 }

@@ -179,21 +179,31 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
         p.drawPixmap(0, 0, *pm);
         return;
     }
+    // Only the part of the tile the repaint shows is scaled: a small update
+    // costs what it shows, not whole tiles. Under a zoom the margin keeps a
+    // filtering transform's edge samples the same.
+    QRect part(0, 0, w, h);
+    if (p.hasClipping()) {
+        const int margin = p.transform().type() <= QTransform::TxTranslate ? 0 : 2;
+        part &= p.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        if (part.isEmpty())
+            return;
+    }
     const int lw = width(), lh = height();
     const int imgW = m_image.width(), imgH = m_image.height();
     const double sx = double(imgW) / lw;
     const double sy = double(imgH) / lh;
-    QImage tile(w, h, QImage::Format_RGB32);
-    for (int j = 0; j < h; ++j) {
-        const int py = int(sy * (y - m_videoOffsetY + j));
+    QImage tile(part.size(), QImage::Format_RGB32);
+    for (int j = 0; j < part.height(); ++j) {
+        const int py = int(sy * (y - m_videoOffsetY + part.top() + j));
         QRgb *out = reinterpret_cast<QRgb *>(tile.scanLine(j));
         const QRgb *row = (py >= 0 && py < imgH)
             ? reinterpret_cast<const QRgb *>(m_image.constScanLine(py)) : nullptr;
-        for (int i = 0; i < w; ++i) {
-            const int px = int(sx * (x - m_videoOffsetX + i));
+        for (int i = 0; i < part.width(); ++i) {
+            const int px = int(sx * (x - m_videoOffsetX + part.left() + i));
             // Outside the picture (a layer placed off the frame): black.
             out[i] = (row && px >= 0 && px < imgW) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
         }
     }
-    p.drawImage(0, 0, tile);
+    p.drawImage(part.topLeft(), tile);
 }
