@@ -99,7 +99,18 @@ void PowerSupply::setProtocolVersion(unsigned short version)
     if (m_protocolVersion == version)
         return;
     m_protocolVersion = version;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
     emit updated(m_serial);
+}
+
+void PowerSupply::setInWorld(bool inWorld)
+{
+    if (m_inWorld == inWorld)
+        return;
+    m_inWorld = inWorld;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
 }
 
 void PowerSupply::setUniverse(unsigned long universe)
@@ -391,6 +402,8 @@ bool PowerSupply::setTemplate(TemplateItem *item)
         disconnect(m_template.data(), nullptr, this, nullptr);
     deleteMapItem();
     m_template = item;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
     if (!item)
         return true;
     connect(item, &TemplateItem::templateChanged, this, &PowerSupply::handleTemplateChanged);

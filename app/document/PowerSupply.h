@@ -87,7 +87,7 @@ public:
     bool locked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
     bool inWorld() const { return m_inWorld; }
-    void setInWorld(bool inWorld) { m_inWorld = inWorld; }
+    void setInWorld(bool inWorld);
     bool discovered() const { return m_discovered; }
     void setDiscovered(bool discovered);
     bool discoveredLights() const { return m_lightsDiscovered; }

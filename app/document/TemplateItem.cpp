@@ -1,5 +1,7 @@
 #include "TemplateItem.h"
 
+#include "SupplyContainer.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,12 @@ TemplateItem::~TemplateItem()
 
 void TemplateItem::setId(quint32 id)
 {
-    if (!m_locked)
-        m_id = id;
+    if (m_locked || m_id == id)
+        return;
+    m_id = id;
+    // The supplies' version index counts placements by template id.
+    if (SupplyContainer *supplies = m_container ? m_container->supplyContainer() : nullptr)
+        supplies->templateIdentityChanged();
 }
 
 void TemplateItem::setName(const QString &name)
