@@ -35,8 +35,8 @@ PowerSupply::PowerSupply(SupplyContainer *container, const QString &name)
 
 PowerSupply::~PowerSupply()
 {
-    if (m_template)
-        disconnect(m_template.data(), nullptr, this, nullptr);
+    disconnect(m_templateConnection);
+    disconnect(m_regionConnection);
     deleteMapItem();
 }
 
@@ -398,15 +398,15 @@ bool PowerSupply::setTemplate(TemplateItem *item)
 {
     double x = -1, y = -1;
     location(x, y);
-    if (m_template)
-        disconnect(m_template.data(), nullptr, this, nullptr);
+    disconnect(m_templateConnection);
     deleteMapItem();
     m_template = item;
     if (m_container)
         m_container->supplyPlacementChanged(this);
     if (!item)
         return true;
-    connect(item, &TemplateItem::templateChanged, this, &PowerSupply::handleTemplateChanged);
+    m_templateConnection =
+        connect(item, &TemplateItem::templateChanged, this, &PowerSupply::handleTemplateChanged);
 
     CanvasContainer *canvas = m_container ? m_container->canvasContainer() : nullptr;
     if (canvas) {
@@ -441,12 +441,11 @@ bool PowerSupply::removeTemplateReference(TemplateItem *item)
 
 void PowerSupply::setRegion(RegionItem *region)
 {
-    if (m_region)
-        disconnect(m_region.data(), nullptr, this, nullptr);
+    disconnect(m_regionConnection);
     m_region = region;
     if (region) {
-        connect(region, &RegionItem::updatedValues, this,
-                &PowerSupply::handleRegionValuesChanged);
+        m_regionConnection = connect(region, &RegionItem::updatedValues, this,
+                                     &PowerSupply::handleRegionValuesChanged);
         if (m_mapItem)
             m_mapItem->setColor(region->color());
     }

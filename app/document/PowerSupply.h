@@ -184,6 +184,11 @@ private:
     QPointer<TemplateItem> m_template;
     SupplyMapItem *m_mapItem = nullptr;
     QPointer<RegionItem> m_region;
+    // The one connection from each, dropped by handle: dropping by sender
+    // and receiver walks every connection of a template or region that
+    // thousands of supplies share.
+    QMetaObject::Connection m_templateConnection;
+    QMetaObject::Connection m_regionConnection;
     double m_rotation = 0.0;
     QTransform m_supplyXForm;
     QTransform m_imageXForm;
