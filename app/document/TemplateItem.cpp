@@ -421,13 +421,15 @@ void TemplateItem::fixtureXForm(QTransform &m, unsigned int output, int i) const
 void TemplateItem::drawTemplate(QPainter &p, double size, bool drawStructure, bool paintColours,
                                 const QTransform &imageXForm)
 {
+    // A fixture's drawing changes nothing but the transform set here (its
+    // pen changes are undone inside), so only the transform is put back.
+    const QTransform before = p.worldTransform();
     forEachPlacedFixture(m_outputs, [&](const FixtureRef *ref) {
-        p.save();
-        p.setWorldTransform(ref->transform, true);
+        p.setWorldTransform(ref->transform * before);
         ref->fixture->drawFixture(p, size, drawStructure, paintColours,
                                   ref->transform * imageXForm);
-        p.restore();
     });
+    p.setWorldTransform(before);
 }
 
 void TemplateItem::drawBoundingBox(QPainter &p, double size)
