@@ -49,6 +49,7 @@ void CanvasImage::setY(double ny)
 
 void CanvasImage::setSize(int w, int h)
 {
+    dropCachedTiles();
     m_width = w;
     m_height = h;
     createSubImages();
@@ -68,6 +69,7 @@ void CanvasImage::setVisible(bool on)
 
 void CanvasImage::setVideoOffset(int x, int y)
 {
+    dropCachedTiles();
     m_videoOffsetX = x;
     m_videoOffsetY = y;
     if (pictureShown())
@@ -82,6 +84,7 @@ void CanvasImage::repaintAll()
 
 bool CanvasImage::setImage(const QImage &img)
 {
+    dropCachedTiles();
     m_solid = false;
     // One conversion keeps every pixel value (16-bit and palette pictures
     // included) and gives direct access to the rows.
@@ -93,6 +96,7 @@ bool CanvasImage::setImage(const QImage &img)
 
 void CanvasImage::removeImage()
 {
+    dropCachedTiles();
     m_solid = true;
     repaintAll();
 }
@@ -179,16 +183,37 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
         p.drawPixmap(0, 0, *pm);
         return;
     }
-    // Only the part of the tile the repaint shows is scaled: a small update
-    // costs what it shows, not whole tiles. Under a zoom the margin keeps a
-    // filtering transform's edge samples the same.
-    QRect part(0, 0, w, h);
+    const quint64 key = (quint64(quint32(x)) << 32) | quint32(y);
+    const auto cached = m_cachedTiles.constFind(key);
+    if (cached != m_cachedTiles.cend() && cached->w == w && cached->h == h) {
+        p.drawImage(0, 0, cached->image);
+        return;
+    }
+    // A repaint that shows only part of a tile not yet kept scales just that
+    // part: a small update costs what it shows. Under a zoom the margin keeps
+    // a filtering transform's edge samples the same.
+    const QRect whole(0, 0, w, h);
+    QRect part = whole;
     if (p.hasClipping()) {
         const int margin = p.transform().type() <= QTransform::TxTranslate ? 0 : 2;
         part &= p.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         if (part.isEmpty())
             return;
     }
+    const QImage tile = scaledPart(x, y, part);
+    p.drawImage(part.topLeft(), tile);
+    if (part != whole)
+        return;
+    // A whole tile is kept: repaints after it, however small, only draw it.
+    const qsizetype bytes = tile.sizeInBytes();
+    if (m_cachedBytes + bytes > MaxCachedBytes)
+        dropCachedTiles();
+    m_cachedTiles.insert(key, CachedTile{w, h, tile});
+    m_cachedBytes += bytes;
+}
+
+QImage CanvasImage::scaledPart(int x, int y, const QRect &part) const
+{
     const int lw = width(), lh = height();
     const int imgW = m_image.width(), imgH = m_image.height();
     const double sx = double(imgW) / lw;
@@ -205,5 +230,11 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
             out[i] = (row && px >= 0 && px < imgW) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
         }
     }
-    p.drawImage(part.topLeft(), tile);
+    return tile;
+}
+
+void CanvasImage::dropCachedTiles()
+{
+    m_cachedTiles.clear();
+    m_cachedBytes = 0;
 }

@@ -215,6 +215,55 @@ private Q_SLOTS:
                 QCOMPARE(part.pixel(x, y), full.pixel(x, y));
     }
 
+    // Tiles scaled for one repaint are drawn again by the next only while
+    // what they show is unchanged: after each change a repaint shows what a
+    // fresh layer with the same settings shows.
+    void keptTilesFollowChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("another picture") << "picture";
+        QTest::newRow("another size") << "size";
+        QTest::newRow("another video offset") << "offset";
+        QTest::newRow("layer moved") << "moved";
+        QTest::newRow("colour, then the picture again") << "colour";
+    }
+    void keptTilesFollowChanges()
+    {
+        QFETCH(QString, change);
+        const QImage first = coded(1440, 960);
+        QImage second = coded(720, 480).mirrored(true, false);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, 720, 480);
+        layer.setImage(first);
+        render(canvas); // keeps the tiles
+
+        Canvas freshCanvas(1000, 1000);
+        CanvasImage fresh(&freshCanvas);
+        place(fresh, 720, 480);
+        fresh.setImage(first);
+        if (change == QLatin1String("picture")) {
+            layer.setImage(second);
+            fresh.setImage(second);
+        } else if (change == QLatin1String("size")) {
+            layer.setSize(600, 400);
+            fresh.setSize(600, 400);
+        } else if (change == QLatin1String("offset")) {
+            layer.setVideoOffset(50, 10);
+            fresh.setVideoOffset(50, 10);
+        } else if (change == QLatin1String("moved")) {
+            layer.setX(95);
+            fresh.setX(95);
+        } else if (change == QLatin1String("colour")) {
+            layer.removeImage();
+            layer.setColor(Qt::red);
+            QCOMPARE(render(canvas).pixel(100, 100), qRgb(255, 0, 0));
+            layer.setImage(first);
+        }
+        QCOMPARE(render(canvas), render(freshCanvas));
+    }
+
     void colourAndPictureSwitch()
     {
         Canvas canvas(300, 300);
