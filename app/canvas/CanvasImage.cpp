@@ -189,12 +189,13 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
         p.drawImage(0, 0, cached->image);
         return;
     }
-    // A repaint that shows only part of a tile not yet kept scales just that
-    // part: a small update costs what it shows. Under a zoom the margin keeps
-    // a filtering transform's edge samples the same.
+    // The first repaint that shows only part of a tile not yet kept scales
+    // just that part: a small update costs what it shows; the next one
+    // scales the whole tile and keeps it. Under a zoom the margin keeps a
+    // filtering transform's edge samples the same.
     const QRect whole(0, 0, w, h);
     QRect part = whole;
-    if (p.hasClipping()) {
+    if (p.hasClipping() && !m_partlyShown.contains(key)) {
         const int margin = p.transform().type() <= QTransform::TxTranslate ? 0 : 2;
         part &= p.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
         if (part.isEmpty())
@@ -202,8 +203,11 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
     }
     const QImage tile = scaledPart(x, y, part);
     p.drawImage(part.topLeft(), tile);
-    if (part != whole)
+    if (part != whole) {
+        m_partlyShown.insert(key);
         return;
+    }
+    m_partlyShown.remove(key);
     // A whole tile is kept: repaints after it, however small, only draw it.
     const qsizetype bytes = tile.sizeInBytes();
     if (m_cachedBytes + bytes > MaxCachedBytes)
@@ -235,6 +239,7 @@ QImage CanvasImage::scaledPart(int x, int y, const QRect &part) const
 
 void CanvasImage::dropCachedTiles()
 {
+    m_partlyShown.clear();
     m_cachedTiles.clear();
     m_cachedBytes = 0;
 }

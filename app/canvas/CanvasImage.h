@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -118,6 +119,8 @@ private:
         QImage image;
     };
     QHash<quint64, CachedTile> m_cachedTiles;
+    // Tiles of which a repaint has scaled only a part so far.
+    QSet<quint64> m_partlyShown;
     qsizetype m_cachedBytes = 0;
 };
 
