@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 SupplyMapItem::~SupplyMapItem() = default;
@@ -54,12 +55,11 @@ void PowerSupply::renewAddressText()
 {
     // A null address (an unreadable one from a file) still talks and saves
     // as 0.0.0.0, as the old toolkit's default address did.
-    const QString text = m_ip.protocol() == QAbstractSocket::IPv4Protocol
-                             ? m_ip.toString()
-                             : QHostAddress(quint32(m_ip.toIPv4Address())).toString();
-    const QByteArray bytes = text.toLatin1().left(int(sizeof(m_addressText)) - 1);
-    std::memcpy(m_addressText, bytes.constData(), size_t(bytes.size()));
-    m_addressText[bytes.size()] = '\0';
+    // Dotted decimal, as QHostAddress writes an IPv4 address, without
+    // building the text through it (every discovered supply does this).
+    const quint32 a = quint32(m_ip.toIPv4Address());
+    std::snprintf(m_addressText, sizeof(m_addressText), "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF,
+                  (a >> 8) & 0xFF, a & 0xFF);
 }
 
 void PowerSupply::setIP(const QHostAddress &address)

@@ -380,12 +380,18 @@ void SupplyContainer::handleDiscoverInterfaceResponse(const char *mac, unsigned 
     char macBytes[6] = {};
     QString macText;
     if (mac) {
+        // "02:4F:0A:12:34:FF": two upper-case hexadecimal digits a byte.
         std::copy(mac, mac + 6, macBytes);
-        QStringList pairs;
-        for (int i = 0; i < 6; ++i)
-            pairs.append(QStringLiteral("%1").arg(uint(static_cast<unsigned char>(mac[i])), 2, 16,
-                                                  QLatin1Char('0')).toUpper());
-        macText = pairs.join(QLatin1Char(':'));
+        static const char digits[] = "0123456789ABCDEF";
+        char text[17];
+        for (int i = 0; i < 6; ++i) {
+            const auto b = static_cast<unsigned char>(mac[i]);
+            text[3 * i] = digits[b >> 4];
+            text[3 * i + 1] = digits[b & 0xF];
+            if (i < 5)
+                text[3 * i + 2] = ':';
+        }
+        macText = QString::fromLatin1(text, 17);
     }
     s->setMACValue(macBytes);
     s->setMAC(macText);
