@@ -773,7 +773,7 @@ bool VellXmlCleanDevice::open(OpenMode mode)
     if ((mode & ReadWrite) != ReadOnly || !m_source || !m_source->isReadable() || m_source->isSequential())
         return false;
     d = std::make_unique<State>();
-    if (!choose() || !m_source->seek(0)) {
+    if (!m_source->seek(0) || !choose() || !m_source->seek(0)) {
         d.reset();
         return false;
     }

@@ -32,7 +32,7 @@ private:
 
 // The same cleaning done as the XML reader pulls, so that a large map is
 // never held whole: opening it makes a first pass over the source (which must
-// be seekable and read from its start) to choose between passing the bytes
+// be seekable; it is read from its start) to choose between passing the bytes
 // on untouched and decoding them as text, then reading hands out UTF-8 a
 // piece at a time. Reading it gives exactly the bytes VellXmlInput's result
 // would give the reader. open() fails for the few inputs whose reading
