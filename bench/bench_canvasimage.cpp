@@ -1,6 +1,7 @@
-// Background layer: a repaint of the whole frame, of one small area and a
-// run of colour samples, each against a bare pass doing the same work
-// (nearest-neighbour scaling into an image, QImage::pixel reads).
+// Background layer: a repaint of the whole frame and of one small area,
+// first after the picture is set and again, and a run of colour samples,
+// each against a bare pass doing the same work (nearest-neighbour scaling
+// into an image, QImage::pixel reads).
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <QApplication>
@@ -71,13 +72,28 @@ int main(int argc, char **argv)
         p.drawImage(area.topLeft(), out);
     };
 
+    // A repaint just after the picture was set scales the tiles it meets;
+    // later ones draw the scaled tiles kept.
+    auto firstAfterSet = [&](int runs, const QRect &area) {
+        double best = 1e300;
+        for (int i = 0; i < runs; ++i) {
+            layer.setImage(picture);
+            QElapsedTimer t;
+            t.start();
+            renderArea(area);
+            best = qMin(best, t.nsecsElapsed() / 1e6);
+        }
+        return best;
+    };
     const QRect full(offset, offset, W, H);
-    report("full repaint (picture)", bestOf(5, [&] { renderArea(full); }),
-           bestOf(5, [&] { bareScale(full); }));
-
     const QRect small(offset + 500, offset + 300, 100, 100);
+    const double bareFull = bestOf(5, [&] { bareScale(full); });
+    const double bareSmall = bestOf(20, [&] { bareScale(small); });
+    report("full repaint, first (picture)", firstAfterSet(5, full), bareFull);
+    report("100x100 repaint, first (picture)", firstAfterSet(20, small), bareSmall);
+    report("full repaint, again (picture)", bestOf(5, [&] { renderArea(full); }), bareFull);
     const double smallOurs = bestOf(20, [&] { renderArea(small); });
-    report("100x100 repaint (picture)", smallOurs, bestOf(20, [&] { bareScale(small); }));
+    report("100x100 repaint, again (picture)", smallOurs, bareSmall);
     std::printf("%-34s %9.3f (full frame / small area time)\n", "locality",
                 bestOf(5, [&] { renderArea(full); }) / smallOurs);
 

@@ -1,18 +1,27 @@
 // Writes and reads a large map and compares the times with a bare
-// QXmlStreamWriter / QXmlStreamReader pass over the same document.
+// QXmlStreamWriter / QXmlStreamReader pass over the same document. Then
+// writes a map file of about 200 MB (or the megabytes given as the first
+// argument) and measures, each in a process of its own: peak memory and time
+// of a load, of a bare QXmlStreamReader pass pulling from the file, and of
+// the same parse from one buffer cleaned whole (the way maps used to be read).
 
 #include "VellMapModel.h"
+#include "VellMapParser.h"
+#include "VellXmlInput.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -220,6 +229,188 @@ long peakKiB()
     return usage.ru_maxrss;
 }
 
+// The parse as maps used to be read: the file held, cleaned and decoded whole.
+bool wholeBufferLoad(const QString &path)
+{
+    struct NoEntities : QXmlStreamEntityResolver
+    {
+        QString resolveUndeclaredEntity(const QString &) override { return QString(); }
+    };
+    VellMapModel model;
+    VellMapParser parser(&model);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const VellXmlInput input(f.readAll());
+    QXmlStreamReader r;
+    NoEntities resolver;
+    r.setNamespaceProcessing(false);
+    r.setEntityResolver(&resolver);
+    if (input.isText())
+        r.addData(input.text());
+    else
+        r.addData(input.bytes());
+    while (!r.atEnd()) {
+        bool ok = true;
+        switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ok = parser.startElement(r.qualifiedName());
+            break;
+        case QXmlStreamReader::EndElement:
+            ok = parser.endElement(r.qualifiedName());
+            break;
+        case QXmlStreamReader::Characters:
+            ok = parser.characters(r.text());
+            break;
+        default:
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return !r.hasError();
+}
+
+// Every token pulled from the file, nothing done with it.
+qint64 bareStreamRead(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader r(&f);
+    qint64 tokens = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        ++tokens;
+    }
+    return r.hasError() ? -1 : tokens;
+}
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+struct ChildFigures
+{
+    double ms = 0;
+    long peakKiB = 0;
+    long residentAfterKiB = 0;
+    bool ok = false;
+};
+
+// Runs job in a child process, so that each figure has its own peak.
+ChildFigures inChild(const std::function<bool()> &job)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        QElapsedTimer t;
+        t.start();
+        ChildFigures out;
+        out.ok = job();
+        out.ms = t.nsecsElapsed() / 1e6;
+        out.residentAfterKiB = residentKiB();
+        out.peakKiB = peakKiB();
+        if (write(fds[1], &out, sizeof out) != ssize_t(sizeof out))
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildFigures out;
+    if (read(fds[0], &out, sizeof out) != ssize_t(sizeof out))
+        out.ok = false;
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
+}
+
+// A map of about megabytes MB: supply templates and supplies as above, and
+// as many fixture templates of 2,000 nodes as it takes.
+bool writeLargeMap(const QString &path, int megabytes)
+{
+    return inChild([&] {
+        VellMapModel m;
+        fill(m);
+        QByteArray probe;
+        {
+            QTextStream stream(&probe, QIODevice::WriteOnly);
+            m.save(stream);
+        }
+        const qint64 perTemplate = probe.size() / FixtureTemplates;
+        const qint64 wanted = qint64(megabytes) * 1000 * 1000;
+        const int extra = int(std::max<qint64>(0, (wanted - probe.size()) / perTemplate));
+        probe = QByteArray();
+        const auto *model = m.fixtureTemplates.find(5000);
+        for (int t = 0; t < extra; ++t) {
+            auto *ft = new VellFixtureTemplate;
+            ft->uid = 100000 + t;
+            ft->name = QStringLiteral("Extra %1").arg(t);
+            for (const VellNode *n : model->nodelist) {
+                auto *node = new VellNode;
+                node->x = n->x + t;
+                node->y = n->y;
+                node->addr = n->addr;
+                ft->nodelist.append(node);
+            }
+            m.fixtureTemplates.insert(ft->uid, ft);
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        QTextStream stream(&f);
+        return m.save(stream);
+    }).ok;
+}
+
+void largeFile(const QString &path, int megabytes)
+{
+    if (!writeLargeMap(path, megabytes)) {
+        std::fprintf(stderr, "could not write the large map\n");
+        return;
+    }
+    const qint64 size = QFileInfo(path).size();
+    const ChildFigures base = inChild([] { return true; });
+    // Alternated, so that both see the same page cache and machine load.
+    ChildFigures load, bare, whole;
+    for (int round = 0; round < 3; ++round) {
+        const ChildFigures b = inChild([&] { return bareStreamRead(path) > 0; });
+        const ChildFigures l = inChild([&] {
+            VellMapModel loaded;
+            return loaded.loadFromFile(path) && loaded.fixtureTemplates.count() > FixtureTemplates;
+        });
+        if (round == 0 || b.ms < bare.ms)
+            bare = b;
+        if (round == 0 || l.ms < load.ms)
+            load = l;
+    }
+    whole = inChild([&] { return wholeBufferLoad(path); });
+    // The model alone: what a load keeps once the file is closed.
+    inChild([&] {
+        VellMapModel loaded;
+        const long before = residentKiB();
+        const bool ok = loaded.loadFromFile(path);
+        std::printf("  model resident: %ld KiB\n", residentKiB() - before);
+        std::fflush(stdout);
+        return ok;
+    });
+    std::printf("large file: %.1f MB\n", size / 1e6);
+    std::printf("  process baseline peak: %ld KiB\n", base.peakKiB);
+    std::printf("  load (streamed):        %8.1f ms, peak %ld KiB%s\n", load.ms, load.peakKiB, load.ok ? "" : " FAILED");
+    std::printf("  bare QXmlStreamReader:  %8.1f ms, peak %ld KiB%s\n", bare.ms, bare.peakKiB, bare.ok ? "" : " FAILED");
+    std::printf("  whole-buffer parse:     %8.1f ms, peak %ld KiB%s\n", whole.ms, whole.peakKiB, whole.ok ? "" : " FAILED");
+    std::printf("  load / bare: %.2f (aim: within 2); load peak above baseline %ld KiB; whole-buffer peak above baseline %ld KiB\n",
+                load.ms / bare.ms, load.peakKiB - base.peakKiB, whole.peakKiB - base.peakKiB);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -227,6 +418,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.vlp"));
+
+    // First, while this process is still small: its children start from it.
+    largeFile(dir.filePath(QStringLiteral("huge.vlp")), argc > 1 ? std::max(1, atoi(argv[1])) : 200);
+    QFile::remove(dir.filePath(QStringLiteral("huge.vlp")));
+    std::fflush(stdout);
 
     VellMapModel model;
     fill(model);

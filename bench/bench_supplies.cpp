@@ -4,6 +4,8 @@
 // namespace: tests/support/netns-run build/bin/bench_supplies
 
 #include <QApplication>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTextStream>
@@ -194,6 +196,31 @@ void discoveryBurst(int count)
         }
     }
     const qint64 bareNs = t.nsecsElapsed();
+
+    // What the registry must do at least: the same, plus the
+    // port request each reply sends back and the 1 ms wait that ends
+    // each drain.
+    const QByteArray portRequest(12, '\0');
+    const int requester = udpSocket();
+    t.restart();
+    int floorReceived = 0;
+    for (int i = 0; i < count; i += Chunk) {
+        const int end = qMin(count, i + Chunk);
+        for (int k = i; k < end; ++k)
+            sendTo(sender, replies[size_t(k)], 0x7F000001, barePort);
+        for (;;) {
+            pollfd pfd{bare, POLLIN, 0};
+            if (::poll(&pfd, 1, 1) <= 0)
+                break;
+            const ssize_t n = ::recv(bare, buf, sizeof buf, 0);
+            if (n > 0 && parseDiscoverReply(buf, int(n), parsed)) {
+                ++floorReceived;
+                sendTo(requester, portRequest, parsed.ip, 6038);
+            }
+        }
+    }
+    const qint64 floorNs = t.nsecsElapsed();
+    ::close(requester);
     ::close(bare);
 
     // The registry: the same datagrams to the protocol object's socket.
@@ -214,7 +241,9 @@ void discoveryBurst(int count)
     out << "discovery burst of " << count << " supplies: registry " << registryNs / 1000000.0
         << " ms (" << w.registry->count() << " listed), receive and parse " << bareNs / 1000000.0
         << " ms (" << received << " parsed), ratio " << ratio(registryNs, bareNs) << ", "
-        << registryNs / 1000.0 / count << " us per reply\n";
+        << registryNs / 1000.0 / count << " us per reply; with the port requests and the 1 ms "
+        << "wait per drain " << floorNs / 1000000.0 << " ms (" << floorReceived << "), ratio "
+        << ratio(registryNs, floorNs) << "\n";
 }
 
 // 2. Select all of the placed supplies: frames per second against a raw
@@ -304,12 +333,35 @@ void smartAssociation(int pairs)
         sendTo(sender, request, addressOf(i), 6038);
     }
     const qint64 rawNs = timer.nsecsElapsed();
+
+    // The same sends, plus the scene work an association implies: the
+    // placeholder's item leaves a scene holding as many items as the map,
+    // and the supply's item enters it.
+    QGraphicsScene scene(0, 0, 2000, 2000);
+    std::vector<QGraphicsRectItem *> items;
+    for (int i = 0; i < 2 * pairs; ++i) {
+        auto *r = new QGraphicsRectItem(30 + (i % 40) * 25, 30 + (i / 40) * 25, 20, 20);
+        r->setZValue(5);
+        scene.addItem(r);
+        items.push_back(r);
+    }
+    timer.restart();
+    for (int i = 0; i < pairs; ++i) {
+        sendTo(sender, request, addressOf(i), 6038);
+        sendTo(sender, request, addressOf(i), 6038);
+        delete items[size_t(i)];
+        auto *r = new QGraphicsRectItem(30 + (i % 40) * 25, 30 + (i / 40) * 25, 20, 20);
+        r->setZValue(5);
+        scene.addItem(r);
+    }
+    const qint64 sceneNs = timer.nsecsElapsed();
     ::close(sender);
     AssociateProgress::installFactory({});
 
     out << "smart association of " << pairs << " pairs (" << placedReal << " associated): "
         << assocNs / 1000000.0 << " ms, raw scan requests " << rawNs / 1000000.0
-        << " ms, ratio " << ratio(assocNs, rawNs) << "\n";
+        << " ms, ratio " << ratio(assocNs, rawNs) << "; sends and scene items replaced "
+        << sceneNs / 1000000.0 << " ms, ratio " << ratio(assocNs, sceneNs) << "\n";
 }
 
 } // namespace
@@ -318,12 +370,23 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Parts may be named: discovery, select, association (default: all).
+    const QStringList parts = app.arguments().mid(1);
+    auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     // Per-reply cost at two sizes: the address lookups do not grow with
     // the registry.
-    discoveryBurst(1000);
-    discoveryBurst(4000);
-    selectAll(2000);
-    smartAssociation(1000);
+    if (wanted("discovery")) {
+        discoveryBurst(1000);
+        discoveryBurst(4000);
+    }
+    if (wanted("select")) {
+        selectAll(2000);
+        selectAll(20000);
+    }
+    if (wanted("association")) {
+        for (int pairs : {250, 1000, 4000})
+            smartAssociation(pairs);
+    }
     out.flush();
     return 0;
 }

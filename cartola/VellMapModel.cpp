@@ -3,6 +3,7 @@
 #include "VellMapParser.h"
 #include "VellXmlWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -77,19 +78,17 @@ bool VellMapModel::loadFromFile(const QString &path)
 
     // Anything but a readable regular file (a folder, a device, a pipe)
     // reads as an empty document, and so does a file far larger than any
-    // map (a video picked by mistake), which would otherwise be held in
-    // memory several times over while it is decoded.
-    QByteArray data;
-    if (info.isFile() && info.size() <= MaxFileSize) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            data = file.readAll();
-        if (data.size() > MaxFileSize)
-            data.clear();
-    }
-
+    // map (a video picked by mistake). A map is read a piece at a time.
     VellMapParser parser(this);
-    if (!parser.parse(data)) {
+    QFile file(path);
+    QBuffer empty;
+    QIODevice *source = &empty;
+    if (info.isFile() && info.size() <= MaxFileSize && file.open(QIODevice::ReadOnly)
+        && file.size() <= MaxFileSize)
+        source = &file;
+    else
+        empty.open(QIODevice::ReadOnly);
+    if (!parser.parse(source)) {
         lastError = QStringLiteral("Unable to parse file: ") + parser.errorString();
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QVarLengthArray>
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -818,16 +819,38 @@ bool VellMapParser::setValue(ParseStateEnum state, QStringView t)
 
 bool VellMapParser::parse(const QByteArray &data)
 {
-    const VellXmlInput input(data);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return parse(&buffer);
+}
+
+bool VellMapParser::parse(QIODevice *source)
+{
     QXmlStreamReader reader;
     EmptyEntityResolver resolver;
+    VellXmlCleanDevice clean(source);
+    const bool streamed = clean.open(QIODevice::ReadOnly);
+    if (streamed)
+        reader.setDevice(&clean); // before the settings: it resets them
     reader.setNamespaceProcessing(false);
     reader.setEntityResolver(&resolver);
+    if (streamed)
+        return run(reader);
+
+    // The rare input the streaming cleaner leaves alone is cleaned whole.
+    if (!source->isSequential())
+        source->seek(0);
+    const VellXmlInput input(source->readAll());
     if (input.isText())
         reader.addData(input.text());
     else
         reader.addData(input.bytes());
+    return run(reader);
+}
 
+bool VellMapParser::run(QXmlStreamReader &reader)
+{
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:

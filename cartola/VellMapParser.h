@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class QIODevice;
+class QXmlStreamReader;
 class VellMapModel;
 class VellRegion;
 class VellInterface;
@@ -120,10 +122,14 @@ public:
     // Runs a whole document through the handlers. Syntax errors stop the
     // parse without adding any message of their own.
     bool parse(const QByteArray &data);
+    // The same from a seekable device read from its start, pulled a piece
+    // at a time so that a large file is never held whole.
+    bool parse(QIODevice *source);
 
 private:
     enum EventKind { NoEvent, StartEvent, EndEvent, TextEvent };
 
+    bool run(QXmlStreamReader &reader);
     void noteEvent(EventKind kind, QStringView text);
     bool openChild(ParseStateEnum parent, QStringView qName);
     bool closeElement(ParseStateEnum state, QStringView qName);

@@ -1,5 +1,7 @@
 #include "CanvasContainer.h"
 
+#include "DialogSeam.h"
+
 #include "Canvas.h"
 #include "CanvasView.h"
 #include "ContainerManager.h"
@@ -383,8 +385,24 @@ void CanvasContainer::paste()
     if (!m_view)
         return;
     m_view->clearSelection();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!MapItemDrag::canDecode(mime))
+        return;
+    // Any program may put this type on the clipboard. Each template pasted
+    // places a supply and lights it, so a foreign text of a million groups
+    // would hold the window for minutes: such a paste is refused at once.
+    const QByteArray data = mime->data(MapItemDrag::MimeType);
+    const qsizetype groups = MapItemDrag::groupCount(data);
+    if (groups > MaxPasteTemplates) {
+        DialogSeam::current()->warning(
+            m_view, tr("Paste"),
+            tr("The clipboard holds %1 templates. At most %2 can be pasted at once.")
+                .arg(groups)
+                .arg(MaxPasteTemplates));
+        return;
+    }
     QList<MapItemDragObject> entries;
-    if (!MapItemDrag::decode(QGuiApplication::clipboard()->mimeData(), entries))
+    if (!MapItemDrag::decode(data, entries))
         return;
     SupplyContainer *supplies = m_manager ? m_manager->supplyContainer() : nullptr;
     TemplateContainer *templates = m_manager ? m_manager->templateContainer() : nullptr;

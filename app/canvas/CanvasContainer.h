@@ -33,6 +33,9 @@ class CanvasContainer : public QObject
 public:
     // The video frame lies this far inside the canvas on the left and top.
     static constexpr int VideoOffset = 30;
+    // A paste of more templates than this is refused with a message: every
+    // one places and lights a supply, so a million would take minutes.
+    static constexpr qsizetype MaxPasteTemplates = 20000;
 
     CanvasContainer(ContainerManager *manager, Canvas *canvas, CanvasView *view,
                     QObject *parent = nullptr, const QString &name = QString());

@@ -49,6 +49,7 @@ void CanvasImage::setY(double ny)
 
 void CanvasImage::setSize(int w, int h)
 {
+    dropCachedTiles();
     m_width = w;
     m_height = h;
     createSubImages();
@@ -68,6 +69,7 @@ void CanvasImage::setVisible(bool on)
 
 void CanvasImage::setVideoOffset(int x, int y)
 {
+    dropCachedTiles();
     m_videoOffsetX = x;
     m_videoOffsetY = y;
     if (pictureShown())
@@ -82,6 +84,7 @@ void CanvasImage::repaintAll()
 
 bool CanvasImage::setImage(const QImage &img)
 {
+    dropCachedTiles();
     m_solid = false;
     // One conversion keeps every pixel value (16-bit and palette pictures
     // included) and gives direct access to the rows.
@@ -93,6 +96,7 @@ bool CanvasImage::setImage(const QImage &img)
 
 void CanvasImage::removeImage()
 {
+    dropCachedTiles();
     m_solid = true;
     repaintAll();
 }
@@ -179,21 +183,63 @@ void CanvasImage::drawShape(QPainter &p, int x, int y, int w, int h)
         p.drawPixmap(0, 0, *pm);
         return;
     }
+    const quint64 key = (quint64(quint32(x)) << 32) | quint32(y);
+    const auto cached = m_cachedTiles.constFind(key);
+    if (cached != m_cachedTiles.cend() && cached->w == w && cached->h == h) {
+        p.drawImage(0, 0, cached->image);
+        return;
+    }
+    // The first repaint that shows only part of a tile not yet kept scales
+    // just that part: a small update costs what it shows; the next one
+    // scales the whole tile and keeps it. Under a zoom the margin keeps a
+    // filtering transform's edge samples the same.
+    const QRect whole(0, 0, w, h);
+    QRect part = whole;
+    if (p.hasClipping() && !m_partlyShown.contains(key)) {
+        const int margin = p.transform().type() <= QTransform::TxTranslate ? 0 : 2;
+        part &= p.clipBoundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        if (part.isEmpty())
+            return;
+    }
+    const QImage tile = scaledPart(x, y, part);
+    p.drawImage(part.topLeft(), tile);
+    if (part != whole) {
+        m_partlyShown.insert(key);
+        return;
+    }
+    m_partlyShown.remove(key);
+    // A whole tile is kept: repaints after it, however small, only draw it.
+    const qsizetype bytes = tile.sizeInBytes();
+    if (m_cachedBytes + bytes > MaxCachedBytes)
+        dropCachedTiles();
+    m_cachedTiles.insert(key, CachedTile{w, h, tile});
+    m_cachedBytes += bytes;
+}
+
+QImage CanvasImage::scaledPart(int x, int y, const QRect &part) const
+{
     const int lw = width(), lh = height();
     const int imgW = m_image.width(), imgH = m_image.height();
     const double sx = double(imgW) / lw;
     const double sy = double(imgH) / lh;
-    QImage tile(w, h, QImage::Format_RGB32);
-    for (int j = 0; j < h; ++j) {
-        const int py = int(sy * (y - m_videoOffsetY + j));
+    QImage tile(part.size(), QImage::Format_RGB32);
+    for (int j = 0; j < part.height(); ++j) {
+        const int py = int(sy * (y - m_videoOffsetY + part.top() + j));
         QRgb *out = reinterpret_cast<QRgb *>(tile.scanLine(j));
         const QRgb *row = (py >= 0 && py < imgH)
             ? reinterpret_cast<const QRgb *>(m_image.constScanLine(py)) : nullptr;
-        for (int i = 0; i < w; ++i) {
-            const int px = int(sx * (x - m_videoOffsetX + i));
+        for (int i = 0; i < part.width(); ++i) {
+            const int px = int(sx * (x - m_videoOffsetX + part.left() + i));
             // Outside the picture (a layer placed off the frame): black.
             out[i] = (row && px >= 0 && px < imgW) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
         }
     }
-    p.drawImage(0, 0, tile);
+    return tile;
+}
+
+void CanvasImage::dropCachedTiles()
+{
+    m_partlyShown.clear();
+    m_cachedTiles.clear();
+    m_cachedBytes = 0;
 }

@@ -3,7 +3,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -80,9 +82,16 @@ public:
     void setVideoOffset(int x, int y);
     const QList<CanvasSubImage *> &tiles() const { return m_tiles; }
 
+    // The scaled tiles kept for repaints, at most this many bytes.
+    static constexpr qsizetype MaxCachedBytes = qsizetype(64) * 1024 * 1024;
+
 private:
     bool pictureShown() const { return !m_solid && !m_image.isNull(); }
     void repaintAll();
+    // The picture scaled for the part of the tile at canvas (x, y), part
+    // in tile coordinates.
+    QImage scaledPart(int x, int y, const QRect &part) const;
+    void dropCachedTiles();
 
     QPointer<Canvas> m_canvas;
     QImage m_image; // ARGB32: pixel values as read, alpha included
@@ -100,6 +109,19 @@ private:
     QList<CanvasSubImage *> m_tiles;
     int m_videoOffsetX = DefaultVideoOffset;
     int m_videoOffsetY = DefaultVideoOffset;
+    // Whole tiles already scaled, by canvas position: what a tile shows
+    // depends only on its place, the picture, the layer's size and the
+    // video offset, so moving the layer keeps them.
+    struct CachedTile
+    {
+        int w = 0;
+        int h = 0;
+        QImage image;
+    };
+    QHash<quint64, CachedTile> m_cachedTiles;
+    // Tiles of which a repaint has scaled only a part so far.
+    QSet<quint64> m_partlyShown;
+    qsizetype m_cachedBytes = 0;
 };
 
 #endif

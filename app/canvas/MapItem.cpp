@@ -205,12 +205,19 @@ void MapItem::drawShape(QPainter &p)
         boxPen.setColor(m_supply->selectionColor());
     }
 
-    p.save();
+    // Only the transform, pen and brush change here, so only they are put
+    // back (cheaper than a whole save and restore, for thousands of items).
+    const QTransform before = p.worldTransform();
+    const QPen penBefore = p.pen();
+    const QBrush brushBefore = p.brush();
     // The painter already stands at the item's position (the supply's
     // location); only the turn remains.
-    QTransform turn;
-    turn.rotate(m_supply->rotation());
-    p.setWorldTransform(turn, true);
+    const double rotation = m_supply->rotation();
+    if (rotation != 0.0) {
+        QTransform turn;
+        turn.rotate(rotation);
+        p.setWorldTransform(turn, true);
+    }
     p.setBrush(Qt::NoBrush);
     if (m_displayStructure || m_paintStructure) {
         p.setPen(structurePen);
@@ -218,5 +225,7 @@ void MapItem::drawShape(QPainter &p)
     }
     p.setPen(boxPen);
     m_template->drawBoundingBox(p, 10.0);
-    p.restore();
+    p.setWorldTransform(before);
+    p.setPen(penBefore);
+    p.setBrush(brushBefore);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstring>
 
 MapItemDrag::MapItemDrag(QWidget *dragSource, const QString &name) : m_dragSource(dragSource)
 {
@@ -89,30 +90,91 @@ static bool readCoordinate(const QString &piece, double limit, double &out)
     return true;
 }
 
+namespace {
+
+// The text of the clipboard data: its bytes up to the first zero byte, read
+// as Latin-1, cut at ':' into its non-empty pieces, one at a time and
+// without making a list of them (foreign data may hold millions).
+class Pieces
+{
+public:
+    explicit Pieces(const QByteArray &data)
+        : m_p(data.constData()), m_end(m_p + qstrnlen(data.constData(), size_t(data.size())))
+    {
+    }
+
+    // The next piece, or false at the end.
+    bool next(QString &piece)
+    {
+        const char *start = skipColons();
+        if (start == m_end)
+            return false;
+        const char *stop = pieceEnd(start);
+        piece = QString::fromLatin1(start, stop - start);
+        m_p = stop;
+        return true;
+    }
+
+    qsizetype count()
+    {
+        qsizetype n = 0;
+        for (const char *start = skipColons(); start != m_end; start = skipColons()) {
+            m_p = pieceEnd(start);
+            ++n;
+        }
+        return n;
+    }
+
+private:
+    const char *skipColons()
+    {
+        while (m_p != m_end && *m_p == ':')
+            ++m_p;
+        return m_p;
+    }
+    const char *pieceEnd(const char *start) const
+    {
+        const void *colon = std::memchr(start, ':', size_t(m_end - start));
+        return colon ? static_cast<const char *>(colon) : m_end;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+} // namespace
+
+qsizetype MapItemDrag::groupCount(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return -1;
+    const qsizetype pieces = Pieces(data).count();
+    return pieces % 4 == 0 ? pieces / 4 : -1;
+}
+
 bool MapItemDrag::decode(const QByteArray &data, QList<MapItemDragObject> &list)
 {
     list.clear();
-    if (data.isEmpty())
-        return false;
-    const qsizetype end = data.indexOf('\0');
-    const QString text = QString::fromLatin1(data.constData(), end < 0 ? data.size() : end);
-    const QStringList pieces = text.split(u':', Qt::SkipEmptyParts);
-    if (pieces.size() % 4 != 0)
+    const qsizetype groups = groupCount(data);
+    if (groups < 0)
         return false;
 
     QList<MapItemDragObject> entries;
-    entries.reserve(pieces.size() / 4);
-    for (qsizetype i = 0; i < pieces.size(); i += 4) {
+    entries.reserve(groups);
+    Pieces pieces(data);
+    QString piece;
+    while (pieces.next(piece)) {
         MapItemDragObject e;
         bool ok = false;
-        e.templateId = pieces.at(i).toUInt(&ok, 10);
+        e.templateId = piece.toUInt(&ok, 10);
         if (!ok)
             return false;
-        if (!readCoordinate(pieces.at(i + 1), CoordinateLimit, e.x)
-            || !readCoordinate(pieces.at(i + 2), CoordinateLimit, e.y))
+        if (!pieces.next(piece) || !readCoordinate(piece, CoordinateLimit, e.x))
+            return false;
+        if (!pieces.next(piece) || !readCoordinate(piece, CoordinateLimit, e.y))
             return false;
         // Any finite rotation is taken; a paste wraps it into [0, 360).
-        if (!readCoordinate(pieces.at(i + 3), HUGE_VAL, e.rotation))
+        if (!pieces.next(piece) || !readCoordinate(piece, HUGE_VAL, e.rotation))
             return false;
         entries.append(e);
     }

@@ -64,6 +64,9 @@ public:
     // that is no number, an id beyond 32 bits, or a position or rotation
     // that is not finite or a position beyond CoordinateLimit.
     static bool decode(const QByteArray &data, QList<MapItemDragObject> &list);
+    // How many groups data holds, fields unchecked; -1 when it is empty or
+    // not a sequence of whole groups. Cheap: a look at the separators.
+    static qsizetype groupCount(const QByteArray &data);
 
     static bool canDecode(const QMimeData *source);
     static bool decode(const QMimeData *source, QList<MapItemDragObject> &list);

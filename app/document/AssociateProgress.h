@@ -8,7 +8,7 @@
 
 // The modal progress dialog of smart association, behind a seam like the
 // other dialogs (DialogSeam), so that tests press Stop without a modal loop.
-// The program's version is a QProgressDialog (app/canvas).
+// The program's version is a QProgressDialog (app/ui/AssociateProgressDialog).
 class AssociateProgress
 {
 public:

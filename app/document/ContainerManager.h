@@ -29,8 +29,10 @@ public:
     explicit ContainerManager(QObject *parent = nullptr, const QString &name = QString());
 
     // Returns the counter, then advances it. The counter never wraps: once
-    // it reached NoId it stays there (and warns), rather than handing out
-    // ids from 0 that collide with everything loaded.
+    // it reached NoId it stays there, and each call returns instead an id
+    // that no template, region or supply listed in the containers has and
+    // that no earlier call returned (NoId, with a warning, only when there
+    // is none left).
     quint32 getUniqueID();
     // Raises the counter past id, so ids read from a file are never handed
     // out again. NoId (a record without an id) raises nothing.
@@ -51,12 +53,18 @@ public:
     void setRegionContainer(RegionContainer *c) { m_regionContainer = c; }
 
 private:
+    quint32 freeId();
+    bool isListed(quint32 id) const;
+
     TemplateContainer *m_templateContainer = nullptr;
     FixtureContainer *m_fixtureContainer = nullptr;
     SupplyContainer *m_supplyContainer = nullptr;
     CanvasContainer *m_canvasContainer = nullptr;
     RegionContainer *m_regionContainer = nullptr;
     quint32 m_nextId = FirstId;
+    // Where the search for a free id goes on from once the counter is
+    // exhausted; it only moves forward, so no id is returned twice.
+    quint32 m_freeCursor = FirstId;
 };
 
 #endif

@@ -27,10 +27,11 @@ inline int trunc(double v)
     return int(sane(v));
 }
 
-// An angle read from a file: a non-finite one turns nothing.
+// An angle read from a file is kept as read (450 stays 450); only a
+// non-finite one is replaced, and turns nothing.
 inline double saneAngle(double degrees)
 {
-    return std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+    return std::isfinite(degrees) ? degrees : 0.0;
 }
 
 // The bounding rectangle of (0, 0)-(w, h) turned by degrees (clockwise on

@@ -139,7 +139,10 @@ bool FixtureContainer::loadFixtureTemplates(VellMapModel &model)
         addFixture(loaded);
         loaded->showCanvasItems(false);
         TemplateLibrary::rekey(model.fixtureTemplates, record, freshId);
-        redirect.insert(oldId, loaded);
+        // With two records under one id, the references follow the first
+        // one redirected, as redirecting at once would leave them.
+        if (!redirect.contains(oldId))
+            redirect.insert(oldId, loaded);
         emit dirty();
     }
     updateMapTemplates(model, redirect);

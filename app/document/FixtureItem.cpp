@@ -221,12 +221,14 @@ void FixtureItem::drawFixture(QPainter &p, double size, bool drawStructure, bool
         if (!drawStructure)
             continue;
         if (i == 0 || i == n - 1) {
-            p.save();
+            // Only the pen changes, so only the pen is put back: a whole
+            // save and restore per node costs more than the node.
+            const QPen before = p.pen();
             QPen pen = m_pen;
             pen.setColor(i == 0 ? firstNodeColor() : lastNodeColor());
             p.setPen(pen);
             strokeNode(p, px, py, s);
-            p.restore();
+            p.setPen(before);
         } else {
             strokeNode(p, px, py, s);
         }

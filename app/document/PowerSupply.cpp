@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 SupplyMapItem::~SupplyMapItem() = default;
@@ -35,8 +36,8 @@ PowerSupply::PowerSupply(SupplyContainer *container, const QString &name)
 
 PowerSupply::~PowerSupply()
 {
-    if (m_template)
-        disconnect(m_template.data(), nullptr, this, nullptr);
+    disconnect(m_templateConnection);
+    disconnect(m_regionConnection);
     deleteMapItem();
 }
 
@@ -54,12 +55,11 @@ void PowerSupply::renewAddressText()
 {
     // A null address (an unreadable one from a file) still talks and saves
     // as 0.0.0.0, as the old toolkit's default address did.
-    const QString text = m_ip.protocol() == QAbstractSocket::IPv4Protocol
-                             ? m_ip.toString()
-                             : QHostAddress(quint32(m_ip.toIPv4Address())).toString();
-    const QByteArray bytes = text.toLatin1().left(int(sizeof(m_addressText)) - 1);
-    std::memcpy(m_addressText, bytes.constData(), size_t(bytes.size()));
-    m_addressText[bytes.size()] = '\0';
+    // Dotted decimal, as QHostAddress writes an IPv4 address, without
+    // building the text through it (every discovered supply does this).
+    const quint32 a = quint32(m_ip.toIPv4Address());
+    std::snprintf(m_addressText, sizeof(m_addressText), "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF,
+                  (a >> 8) & 0xFF, a & 0xFF);
 }
 
 void PowerSupply::setIP(const QHostAddress &address)
@@ -99,7 +99,18 @@ void PowerSupply::setProtocolVersion(unsigned short version)
     if (m_protocolVersion == version)
         return;
     m_protocolVersion = version;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
     emit updated(m_serial);
+}
+
+void PowerSupply::setInWorld(bool inWorld)
+{
+    if (m_inWorld == inWorld)
+        return;
+    m_inWorld = inWorld;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
 }
 
 void PowerSupply::setUniverse(unsigned long universe)
@@ -387,13 +398,15 @@ bool PowerSupply::setTemplate(TemplateItem *item)
 {
     double x = -1, y = -1;
     location(x, y);
-    if (m_template)
-        disconnect(m_template.data(), nullptr, this, nullptr);
+    disconnect(m_templateConnection);
     deleteMapItem();
     m_template = item;
+    if (m_container)
+        m_container->supplyPlacementChanged(this);
     if (!item)
         return true;
-    connect(item, &TemplateItem::templateChanged, this, &PowerSupply::handleTemplateChanged);
+    m_templateConnection =
+        connect(item, &TemplateItem::templateChanged, this, &PowerSupply::handleTemplateChanged);
 
     CanvasContainer *canvas = m_container ? m_container->canvasContainer() : nullptr;
     if (canvas) {
@@ -428,12 +441,11 @@ bool PowerSupply::removeTemplateReference(TemplateItem *item)
 
 void PowerSupply::setRegion(RegionItem *region)
 {
-    if (m_region)
-        disconnect(m_region.data(), nullptr, this, nullptr);
+    disconnect(m_regionConnection);
     m_region = region;
     if (region) {
-        connect(region, &RegionItem::updatedValues, this,
-                &PowerSupply::handleRegionValuesChanged);
+        m_regionConnection = connect(region, &RegionItem::updatedValues, this,
+                                     &PowerSupply::handleRegionValuesChanged);
         if (m_mapItem)
             m_mapItem->setColor(region->color());
     }

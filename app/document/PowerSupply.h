@@ -87,7 +87,7 @@ public:
     bool locked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
     bool inWorld() const { return m_inWorld; }
-    void setInWorld(bool inWorld) { m_inWorld = inWorld; }
+    void setInWorld(bool inWorld);
     bool discovered() const { return m_discovered; }
     void setDiscovered(bool discovered);
     bool discoveredLights() const { return m_lightsDiscovered; }
@@ -184,6 +184,11 @@ private:
     QPointer<TemplateItem> m_template;
     SupplyMapItem *m_mapItem = nullptr;
     QPointer<RegionItem> m_region;
+    // The one connection from each, dropped by handle: dropping by sender
+    // and receiver walks every connection of a template or region that
+    // thousands of supplies share.
+    QMetaObject::Connection m_templateConnection;
+    QMetaObject::Connection m_regionConnection;
     double m_rotation = 0.0;
     QTransform m_supplyXForm;
     QTransform m_imageXForm;

@@ -39,14 +39,7 @@ bool SupplyContainer::associate(unsigned long from, unsigned long to)
 
     // All real supplies placed with one supply template share one protocol
     // version.
-    const quint32 templateId = quint32(a->templateItem()->id());
-    bool conflict = false;
-    m_supplies.forEach([&](quint32, PowerSupply *s) {
-        if (s != a && s->inWorld() && s->inMap() && s->templateItem()->id() == templateId
-            && s->protocolVersion() != b->protocolVersion())
-            conflict = true;
-    });
-    if (conflict) {
+    if (versionConflict(a, b->protocolVersion())) {
         DialogSeam::current()->critical(
             nullptr, tr("Associate Error"),
             tr("Unable to associate with a template that is associated\n"

@@ -118,6 +118,85 @@ void SupplyContainer::insertSupply(PowerSupply *s)
     m_insertion.insert(s, ++m_insertions);
     m_indexedAddress.insert(s, address);
     m_byAddress[address].append(s);
+    countPlacement(s);
+}
+
+void SupplyContainer::supplyPlacementChanged(PowerSupply *s)
+{
+    if (!m_insertion.contains(s))
+        return; // not listed: counted when it is
+    uncountPlacement(s);
+    countPlacement(s);
+}
+
+void SupplyContainer::countPlacement(PowerSupply *s)
+{
+    if (m_versionIndexStale || !s->inWorld() || !s->inMap())
+        return;
+    const PlacementKey key{quint32(s->templateItem()->id()), s->protocolVersion()};
+    m_versionCounts[key.templateId][key.version].insert(s);
+    m_counted.insert(s, key);
+}
+
+void SupplyContainer::uncountPlacement(const PowerSupply *s)
+{
+    const auto it = m_counted.constFind(s);
+    if (it == m_counted.cend())
+        return;
+    const PlacementKey key = it.value();
+    m_counted.erase(it);
+    auto byTemplate = m_versionCounts.find(key.templateId);
+    if (byTemplate == m_versionCounts.end())
+        return;
+    auto byVersion = byTemplate->find(key.version);
+    if (byVersion != byTemplate->end()) {
+        byVersion->remove(const_cast<PowerSupply *>(s));
+        if (byVersion->isEmpty())
+            byTemplate->erase(byVersion);
+    }
+    if (byTemplate->isEmpty())
+        m_versionCounts.erase(byTemplate);
+}
+
+void SupplyContainer::rebuildVersionIndex()
+{
+    m_versionIndexStale = false;
+    m_versionCounts.clear();
+    m_counted.clear();
+    m_supplies.forEach([this](quint32, PowerSupply *s) { countPlacement(s); });
+}
+
+bool SupplyContainer::versionConflict(const PowerSupply *a, unsigned short version)
+{
+    if (m_versionIndexStale)
+        rebuildVersionIndex();
+    const quint32 templateId = quint32(a->templateItem()->id());
+    // An entry whose template went since it was counted is stale: it is
+    // counted again (or not) and the look goes on.
+    for (;;) {
+        const auto byTemplate = m_versionCounts.constFind(templateId);
+        if (byTemplate == m_versionCounts.cend())
+            return false;
+        PowerSupply *stale = nullptr;
+        for (auto byVersion = byTemplate->cbegin(); byVersion != byTemplate->cend() && !stale; ++byVersion) {
+            if (byVersion.key() == version)
+                continue;
+            for (PowerSupply *s : byVersion.value()) {
+                const bool valid = s->inWorld() && s->inMap() && s->protocolVersion() == byVersion.key()
+                                   && quint32(s->templateItem()->id()) == templateId;
+                if (!valid) {
+                    stale = s;
+                    break;
+                }
+                if (s != a)
+                    return true;
+            }
+        }
+        if (!stale)
+            return false;
+        uncountPlacement(stale);
+        countPlacement(stale);
+    }
 }
 
 void SupplyContainer::takeSupply(PowerSupply *s)
@@ -129,6 +208,7 @@ void SupplyContainer::takeSupply(PowerSupply *s)
     else
         m_supplies.takeItem(s);
     m_insertion.remove(s);
+    uncountPlacement(s);
     const quint32 address = m_indexedAddress.take(s);
     auto it = m_byAddress.find(address);
     if (it != m_byAddress.end()) {
@@ -300,12 +380,18 @@ void SupplyContainer::handleDiscoverInterfaceResponse(const char *mac, unsigned 
     char macBytes[6] = {};
     QString macText;
     if (mac) {
+        // "02:4F:0A:12:34:FF": two upper-case hexadecimal digits a byte.
         std::copy(mac, mac + 6, macBytes);
-        QStringList pairs;
-        for (int i = 0; i < 6; ++i)
-            pairs.append(QStringLiteral("%1").arg(uint(static_cast<unsigned char>(mac[i])), 2, 16,
-                                                  QLatin1Char('0')).toUpper());
-        macText = pairs.join(QLatin1Char(':'));
+        static const char digits[] = "0123456789ABCDEF";
+        char text[17];
+        for (int i = 0; i < 6; ++i) {
+            const auto b = static_cast<unsigned char>(mac[i]);
+            text[3 * i] = digits[b >> 4];
+            text[3 * i + 1] = digits[b & 0xF];
+            if (i < 5)
+                text[3 * i + 2] = ':';
+        }
+        macText = QString::fromLatin1(text, 17);
     }
     s->setMACValue(macBytes);
     s->setMAC(macText);

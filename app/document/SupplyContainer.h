@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -93,6 +94,13 @@ public:
     // Called by a listed supply whose address changed, to keep the address
     // index in step.
     void supplyAddressChanged(PowerSupply *supply, quint32 oldAddress);
+    // Called by a supply whose template, protocol version or presence on
+    // the network changed, to keep the version index in step.
+    void supplyPlacementChanged(PowerSupply *supply);
+    // Called when a template's id changes: the version index is rebuilt
+    // when next needed. (A template that goes leaves entries that the
+    // index finds stale and drops as it meets them.)
+    void templateIdentityChanged() { m_versionIndexStale = true; }
 
     // "a.b.c.d", four decimal groups each at most 255; null otherwise.
     static QHostAddress parseIPv4(const QString &text);
@@ -128,6 +136,12 @@ private:
     PowerSupply *replyTarget(quint32 address) const;
     // Dictionary order: lower bucket first, then the newer insertion.
     bool comesBefore(const PowerSupply *a, const PowerSupply *b) const;
+    // Whether a supply on the network other than a is placed with a's
+    // template and speaks another protocol version than version.
+    bool versionConflict(const PowerSupply *a, unsigned short version);
+    void countPlacement(PowerSupply *supply);
+    void uncountPlacement(const PowerSupply *supply);
+    void rebuildVersionIndex();
 
     Parlux *m_parlux = nullptr;
     ContainerManager *m_manager;
@@ -141,6 +155,19 @@ private:
     QHash<const PowerSupply *, quint64> m_insertion;
     QHash<const PowerSupply *, quint32> m_indexedAddress;
     quint64 m_insertions = 0;
+
+    // Version index: for each template id, the listed supplies on the
+    // network placed with it, by protocol version; and under which key each
+    // counted supply is counted. Saves association a walk over the
+    // registry for every pair.
+    struct PlacementKey
+    {
+        quint32 templateId;
+        unsigned short version;
+    };
+    QHash<quint32, QHash<unsigned short, QSet<PowerSupply *>>> m_versionCounts;
+    QHash<const PowerSupply *, PlacementKey> m_counted;
+    bool m_versionIndexStale = false;
 };
 
 #endif

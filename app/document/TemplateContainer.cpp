@@ -127,7 +127,10 @@ bool TemplateContainer::loadTemplates(VellMapModel &model)
         addTemplate(loaded);
         m_manager->bumpUniqueID(freshId);
         TemplateLibrary::rekey(model.interfaceTemplates, record, freshId);
-        redirect.insert(oldId, loaded);
+        // With two records under one id, the references follow the first
+        // one redirected, as redirecting at once would leave them.
+        if (!redirect.contains(oldId))
+            redirect.insert(oldId, loaded);
         emit dirty();
     }
     // Also after a failure: the templates merged so far keep their fresh

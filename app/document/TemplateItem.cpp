@@ -1,5 +1,7 @@
 #include "TemplateItem.h"
 
+#include "SupplyContainer.h"
+
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -30,8 +32,12 @@ TemplateItem::~TemplateItem()
 
 void TemplateItem::setId(quint32 id)
 {
-    if (!m_locked)
-        m_id = id;
+    if (m_locked || m_id == id)
+        return;
+    m_id = id;
+    // The supplies' version index counts placements by template id.
+    if (SupplyContainer *supplies = m_container ? m_container->supplyContainer() : nullptr)
+        supplies->templateIdentityChanged();
 }
 
 void TemplateItem::setName(const QString &name)
@@ -415,13 +421,15 @@ void TemplateItem::fixtureXForm(QTransform &m, unsigned int output, int i) const
 void TemplateItem::drawTemplate(QPainter &p, double size, bool drawStructure, bool paintColours,
                                 const QTransform &imageXForm)
 {
+    // A fixture's drawing changes nothing but the transform set here (its
+    // pen changes are undone inside), so only the transform is put back.
+    const QTransform before = p.worldTransform();
     forEachPlacedFixture(m_outputs, [&](const FixtureRef *ref) {
-        p.save();
-        p.setWorldTransform(ref->transform, true);
+        p.setWorldTransform(ref->transform * before);
         ref->fixture->drawFixture(p, size, drawStructure, paintColours,
                                   ref->transform * imageXForm);
-        p.restore();
     });
+    p.setWorldTransform(before);
 }
 
 void TemplateItem::drawBoundingBox(QPainter &p, double size)

@@ -168,6 +168,102 @@ private Q_SLOTS:
         QCOMPARE(shown.pixel(30 + video.x(), 30 + video.y()), code(pixel.x(), pixel.y()));
     }
 
+    // A repaint of a small area scales only what it shows, and shows what a
+    // full repaint shows there: straight, and through a zoom.
+    void partialRepaintShowsTheFullRepaint_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("inside one tile") << QRect(40, 40, 10, 10) << 1.0;
+        QTest::newRow("across four tiles") << QRect(150, 150, 20, 20) << 1.0;
+        QTest::newRow("one pixel on a tile edge") << QRect(158, 158, 1, 1) << 1.0;
+        QTest::newRow("at the frame's far corner") << QRect(740, 500, 20, 20) << 1.0;
+        QTest::newRow("zoomed in") << QRect(300, 200, 37, 23) << 2.0;
+        QTest::newRow("zoomed out") << QRect(150, 120, 41, 29) << 0.5;
+    }
+    void partialRepaintShowsTheFullRepaint()
+    {
+        QFETCH(QRect, area);
+        QFETCH(double, zoom);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, 720, 480);
+        layer.setImage(coded(1440, 960));
+        auto paint = [&](const QRect &clip) {
+            QImage img(int(1000 * zoom), int(1000 * zoom), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, zoom != 1.0);
+            p.scale(zoom, zoom);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            canvas.render(&p, QRectF(0, 0, 1000, 1000), QRectF(0, 0, 1000, 1000));
+            return img;
+        };
+        const QImage full = paint(QRect());
+        const QImage part = paint(area);
+        const QRect shown = QRectF(area.x() * zoom, area.y() * zoom, area.width() * zoom,
+                                   area.height() * zoom).toAlignedRect() & full.rect();
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                if (part.pixel(x, y) != full.pixel(x, y) && part.pixel(x, y) != qRgb(255, 255, 255))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+        // Well inside the area, nothing is left out.
+        const QRect inner = shown.adjusted(2, 2, -2, -2);
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                QCOMPARE(part.pixel(x, y), full.pixel(x, y));
+    }
+
+    // Tiles scaled for one repaint are drawn again by the next only while
+    // what they show is unchanged: after each change a repaint shows what a
+    // fresh layer with the same settings shows.
+    void keptTilesFollowChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("another picture") << "picture";
+        QTest::newRow("another size") << "size";
+        QTest::newRow("another video offset") << "offset";
+        QTest::newRow("layer moved") << "moved";
+        QTest::newRow("colour, then the picture again") << "colour";
+    }
+    void keptTilesFollowChanges()
+    {
+        QFETCH(QString, change);
+        const QImage first = coded(1440, 960);
+        QImage second = coded(720, 480).mirrored(true, false);
+        Canvas canvas(1000, 1000);
+        CanvasImage layer(&canvas);
+        place(layer, 720, 480);
+        layer.setImage(first);
+        render(canvas); // keeps the tiles
+
+        Canvas freshCanvas(1000, 1000);
+        CanvasImage fresh(&freshCanvas);
+        place(fresh, 720, 480);
+        fresh.setImage(first);
+        if (change == QLatin1String("picture")) {
+            layer.setImage(second);
+            fresh.setImage(second);
+        } else if (change == QLatin1String("size")) {
+            layer.setSize(600, 400);
+            fresh.setSize(600, 400);
+        } else if (change == QLatin1String("offset")) {
+            layer.setVideoOffset(50, 10);
+            fresh.setVideoOffset(50, 10);
+        } else if (change == QLatin1String("moved")) {
+            layer.setX(95);
+            fresh.setX(95);
+        } else if (change == QLatin1String("colour")) {
+            layer.removeImage();
+            layer.setColor(Qt::red);
+            QCOMPARE(render(canvas).pixel(100, 100), qRgb(255, 0, 0));
+            layer.setImage(first);
+        }
+        QCOMPARE(render(canvas), render(freshCanvas));
+    }
+
     void colourAndPictureSwitch()
     {
         Canvas canvas(300, 300);

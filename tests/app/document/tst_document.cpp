@@ -130,6 +130,7 @@ class TestDocument : public QObject
 private Q_SLOTS:
     void uniqueIds_data();
     void uniqueIds();
+    void exhaustedIdsStayDistinct();
     void defaults();
 
     void nodeLayout();
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void slotTransform();
     void rotateFixtureWraps_data();
     void rotateFixtureWraps();
+    void slotAngleKeptAsRead_data();
+    void slotAngleKeptAsRead();
     void templateSaveBaseAddresses();
     void templateSlotRemovalRenumbers();
     void templateFollowsFixtureNodes();
@@ -160,6 +163,7 @@ private Q_SLOTS:
     void templateMerge();
     void templateMergeFailureDestroysTemplate();
     void templateMergeFreshIdAvoidsFileIds();
+    void templateMergeDuplicateKeys();
     void removeTemplate();
 
     void sortedLists();
@@ -191,9 +195,11 @@ void TestDocument::uniqueIds_data()
     QTest::newRow("never lowered") << QList<quint32>{7000, 6000} << quint32(7001);
     QTest::newRow("one more") << QList<quint32>{7000, 6000, 7001} << quint32(7002);
     QTest::newRow("record without id") << QList<quint32>{0xFFFFFFFFu} << quint32(5000);
-    QTest::newRow("last id") << QList<quint32>{0xFFFFFFFEu} << quint32(0xFFFFFFFFu);
+    // Exhausted: the counter stays at 0xFFFFFFFF ("no id"), which is never
+    // handed out; free ids are, from the first one on.
+    QTest::newRow("last id") << QList<quint32>{0xFFFFFFFEu} << quint32(5000);
     QTest::newRow("last id, then no id")
-        << QList<quint32>{0xFFFFFFFEu, 0xFFFFFFFFu} << quint32(0xFFFFFFFFu);
+        << QList<quint32>{0xFFFFFFFEu, 0xFFFFFFFFu} << quint32(5000);
 }
 
 void TestDocument::uniqueIds()
@@ -204,13 +210,45 @@ void TestDocument::uniqueIds()
     for (quint32 id : bumps)
         m.bumpUniqueID(id);
     QCOMPARE(m.getUniqueID(), next);
-    if (next < 0xFFFFFFFFu) {
-        QCOMPARE(m.getUniqueID(), next + 1);
-    } else {
-        // Exhausted: it stays, it never wraps to 0.
-        QTest::ignoreMessage(QtWarningMsg, "ContainerManager: the id space is exhausted");
-        QCOMPARE(m.getUniqueID(), 0xFFFFFFFFu);
+    QCOMPARE(m.getUniqueID(), next + 1);
+}
+
+// Once a file raised the counter to the top, new templates and regions
+// still get ids of their own: none shared, none listed, none "no id".
+void TestDocument::exhaustedIdsStayDistinct()
+{
+    Document d;
+    VellMapModel model;
+    model.fixtureTemplates.insert(0xFFFFFFFEu, fixtureRecord(0xFFFFFFFEu, QStringLiteral("Top"), {{0, 0}}));
+    QVERIFY(d.fixtures->loadFixtureTemplates(model));
+    QCOMPARE(d.manager.nextUniqueID(), 0xFFFFFFFFu);
+    // A region listed under the id the search would try first.
+    RegionItem *listed = d.regions->createNewRegion();
+    QCOMPARE(listed->id(), 5001u);
+
+    QList<quint32> taken{0xFFFFFFFEu, d.regions->baseRegionId(), listed->id()};
+    FixtureItem *f1 = d.fixtures->createNewFixture();
+    TemplateItem *t1 = d.templates->createNewTemplate();
+    RegionItem *r1 = d.regions->createNewRegion();
+    FixtureItem *f2 = d.fixtures->createNewFixture();
+    TemplateItem *t2 = d.templates->createNewTemplate();
+    RegionItem *r2 = d.regions->createNewRegion();
+    for (quint32 id : {f1->id(), t1->id(), r1->id(), f2->id(), t2->id(), r2->id()}) {
+        QVERIFY2(!taken.contains(id), qPrintable(QString::number(id, 16)));
+        QVERIFY(id != ContainerManager::NoId && id != 666);
+        taken.append(id);
     }
+    QCOMPARE(d.manager.nextUniqueID(), 0xFFFFFFFFu);
+
+    // Removing the older of two new ones leaves the newer in place.
+    d.fixtures->removeFixture(f1->id());
+    QCOMPARE(d.fixtures->getFixtureItem(f2->id()), f2);
+    d.templates->removeTemplate(t1->id());
+    QCOMPARE(d.templates->getTemplateItem(t2->id()), t2);
+    QVERIFY(d.regions->removeRegion(r1));
+    QCOMPARE(d.regions->getRegionItem(r2->id()), r2);
+    QCOMPARE(d.fixtures->count(), 2);
+    QCOMPARE(d.templates->count(), 1);
 }
 
 void TestDocument::defaults()
@@ -597,6 +635,20 @@ void TestDocument::fixtureMergeDuplicateKeys()
     QVERIFY(first->uid != own->id() && second->uid != own->id() && first->uid != second->uid);
     QCOMPARE(model.fixtureTemplates.find(first->uid), first);
     QCOMPARE(model.fixtureTemplates.find(second->uid), second);
+
+    // The file's supply template named the id; it keeps naming the record
+    // merged first under it (the newer one: same bucket, newest first).
+    Document e;
+    FixtureItem *present = e.fixtures->createNewFixture();
+    VellMapModel file;
+    auto *older = fixtureRecord(present->id(), QStringLiteral("X"), {{0, 0}});
+    auto *newer = fixtureRecord(present->id(), QStringLiteral("Y"), {{0, 0}});
+    file.fixtureTemplates.insert(present->id(), older);
+    file.fixtureTemplates.insert(present->id(), newer);
+    file.interfaceTemplates.insert(6000, templateRecord(6000, QStringLiteral("T"), {present->id()}));
+    QVERIFY(e.fixtures->loadFixtureTemplates(file));
+    QCOMPARE(referencedFixtures(file, 6000), QList<quint32>{newer->uid});
+    QCOMPARE(e.fixtures->getFixtureItem(newer->uid)->name(), QStringLiteral("Y v2"));
 }
 
 void TestDocument::removeFixture()
@@ -735,6 +787,41 @@ void TestDocument::rotateFixtureWraps()
     t->setFixtureRotation(start, 1, 0);
     t->rotateFixture(1, 0, by);
     QCOMPARE(t->fixtureRotation(1, 0), result);
+}
+
+void TestDocument::slotAngleKeptAsRead_data()
+{
+    QTest::addColumn<double>("read");
+    QTest::addColumn<double>("kept");
+    QTest::newRow("beyond a turn") << 450.0 << 450.0;
+    QTest::newRow("two turns and a half") << 720.5 << 720.5;
+    QTest::newRow("negative") << -30.0 << -30.0;
+    QTest::newRow("large") << 1e300 << 1e300;
+    QTest::newRow("infinite") << qInf() << 0.0;
+    QTest::newRow("not a number") << qQNaN() << 0.0;
+}
+
+// A slot's rotation from a supply template file is stored as read and
+// saved again unchanged; only a non-finite one is replaced.
+void TestDocument::slotAngleKeptAsRead()
+{
+    QFETCH(double, read);
+    QFETCH(double, kept);
+    Document d;
+    FixtureItem *f = d.fixtures->createNewFixture();
+    VellInterfaceTemplate *rec = templateRecord(9000, QStringLiteral("T"), {f->id()});
+    rec->outputs.first()->fixtures.first()->theta = read;
+    auto *t = new TemplateItem(d.templates);
+    QVERIFY(t->load(*rec));
+    delete rec;
+    QCOMPARE(t->fixtureRotation(1, 0), kept);
+    VellInterfaceTemplate saved;
+    QVERIFY(t->save(saved));
+    QCOMPARE(saved.outputs.first()->fixtures.first()->theta, kept);
+    QRect r;
+    QVERIFY(t->getBoundingRect(r, 10));
+    t->deleteAllCanvasItems();
+    delete t;
 }
 
 void TestDocument::templateSaveBaseAddresses()
@@ -1056,6 +1143,32 @@ void TestDocument::templateMergeFreshIdAvoidsFileIds()
     QCOMPARE(d.templates->getTemplateItem(a->templateid)->name(), QStringLiteral("A v2"));
     QCOMPARE(b->templateid, next);
     QCOMPARE(d.templates->getTemplateItem(next)->name(), QStringLiteral("B"));
+}
+
+void TestDocument::templateMergeDuplicateKeys()
+{
+    // The library holds a template under the id; the file holds two other
+    // records under it and a supply naming it. The supply keeps naming the
+    // record merged first (the newer: same bucket, newest first).
+    Document d;
+    FixtureItem *f = d.fixtures->createNewFixture();
+    TemplateItem *own = d.templates->createNewTemplate();
+    own->setName(QStringLiteral("own"));
+    VellMapModel model;
+    auto *older = templateRecord(own->id(), QStringLiteral("A"), {f->id()});
+    auto *newer = templateRecord(own->id(), QStringLiteral("B"), {f->id()});
+    model.interfaceTemplates.insert(own->id(), older);
+    model.interfaceTemplates.insert(own->id(), newer);
+    auto *supply = new VellInterface;
+    supply->uid = 1;
+    supply->templateid = own->id();
+    model.interfaces.insert(1, supply);
+    QVERIFY(d.templates->loadTemplates(model));
+    QCOMPARE(d.templates->count(), 3);
+    QVERIFY(older->uid != newer->uid && older->uid != own->id() && newer->uid != own->id());
+    QCOMPARE(supply->templateid, newer->uid);
+    QCOMPARE(d.templates->getTemplateItem(supply->templateid)->name(), QStringLiteral("B v2"));
+    QCOMPARE(d.templates->getTemplateItem(own->id()), own);
 }
 
 void TestDocument::removeTemplate()

@@ -1,6 +1,7 @@
 #include <climits>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMimeData>
@@ -13,6 +14,7 @@
 #include "CanvasViewToolTip.h"
 #include "MapItemDrag.h"
 #include "MapWorld.h"
+#include "../support/ScriptedDialogSeam.h"
 
 namespace {
 
@@ -414,6 +416,42 @@ private Q_SLOTS:
         QCOMPARE(dirty.size(), 0);
         QVERIFY(!old->selected()); // only the selection was cleared
         QVERIFY(!w->view->stickySelection());
+    }
+
+    // A foreign text of a million groups is refused at once with a message;
+    // one at the limit still pastes.
+    void pasteOfAMillionGroupsIsRefused()
+    {
+        TemplateItem *t = w->makeTemplate();
+        PowerSupply *old = w->place(t, 500, 500);
+        old->setSelected(true);
+        const int before = w->registry->count();
+        QSignalSpy dirty(w->controller, &CanvasContainer::dirty);
+        const QByteArray group = QByteArray::number(t->id()) + ":130:80:0:";
+        auto *huge = new QMimeData;
+        huge->setData(MapItemDrag::MimeType, group.repeated(1000000) + QByteArray(1, '\0'));
+        QGuiApplication::clipboard()->setMimeData(huge);
+        ScriptedDialogSeam seam;
+        QElapsedTimer timer;
+        timer.start();
+        w->controller->paste();
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(seam.messages.size(), 1);
+        QCOMPARE(seam.messages[0].kind, QStringLiteral("warning"));
+        QCOMPARE(seam.messages[0].title, QStringLiteral("Paste"));
+        QCOMPARE(seam.messages[0].text,
+                 QStringLiteral("The clipboard holds 1000000 templates. At most 20000 can be pasted at once."));
+        QCOMPARE(w->registry->count(), before);
+        QCOMPARE(dirty.size(), 0);
+        QVERIFY(!old->selected());
+
+        auto *limit = new QMimeData;
+        limit->setData(MapItemDrag::MimeType, group.repeated(CanvasContainer::MaxPasteTemplates));
+        QGuiApplication::clipboard()->setMimeData(limit);
+        w->controller->paste();
+        QCOMPARE(seam.messages.size(), 1);
+        QCOMPARE(w->registry->count(), before + int(CanvasContainer::MaxPasteTemplates));
+        QCOMPARE(dirty.size(), 1);
     }
 
     void addTemplateFollowsTheMouse()

@@ -121,6 +121,7 @@ private Q_SLOTS:
         QTest::newRow("y just beyond the limit") << QByteArray("1:0:-1.00001e+07:0:") << false
                                                  << Entries{};
         QTest::newRow("comma decimal") << QByteArray("1:1,5:0:0:") << false << Entries{};
+        QTest::newRow("latin-1 byte in a number") << QByteArray("1:1\xb2:0:0:") << false << Entries{};
     }
 
     void decodes()
@@ -132,6 +133,8 @@ private Q_SLOTS:
         Entries list{entry(99, 9, 9, 9)}; // cleared by every decode
         QCOMPARE(MapItemDrag::decode(bytes, list), ok);
         QCOMPARE(list, expected);
+        if (ok)
+            QCOMPARE(MapItemDrag::groupCount(bytes), qsizetype(expected.size()));
     }
 
     void roundTripsThroughTheClipboard()

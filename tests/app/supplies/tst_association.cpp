@@ -6,6 +6,7 @@
 #include "AssociateProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -119,6 +120,56 @@ private Q_SLOTS:
             QCOMPARE(seam.messages.first().text, ConflictText);
             QVERIFY(!seam.lastParent);
         }
+    }
+
+    // The version check follows every change of the supplies placed with
+    // the template, made before the association.
+    void conflictFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("none") << "none" << true;
+        QTest::newRow("holder moved to another template") << "other template" << false;
+        QTest::newRow("holder's version now the same") << "same version" << false;
+        QTest::newRow("holder off the network") << "off the network" << false;
+        QTest::newRow("holder deleted") << "deleted" << false;
+        QTest::newRow("holder unplaced and placed again") << "placed again" << true;
+        QTest::newRow("template renumbered") << "renumbered" << true;
+        QTest::newRow("holder rediscovered with the other version") << "rediscovered" << false;
+    }
+    void conflictFollowsChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, conflict);
+        SupplyWorld w;
+        ScriptedDialogSeam seam;
+        TemplateItem *t = w.makeTemplate();
+        PowerSupply *p = w.place(t, 100, 100);
+        PowerSupply *b = w.discover("127.0.0.3", 0x20, 2);
+        PowerSupply *v1 = w.discover("127.0.0.2", 0x21, 1);
+        v1->setTemplate(t);
+        v1->setLocation(300, 300);
+        // A first check builds what the next ones use.
+        QVERIFY(!w.registry->associate(p->serialNumber(), b->serialNumber()));
+        seam.messages.clear();
+        if (change == QLatin1String("other template")) {
+            v1->setTemplate(w.makeTemplate());
+        } else if (change == QLatin1String("same version")) {
+            v1->setProtocolVersion(2);
+        } else if (change == QLatin1String("off the network")) {
+            v1->setInWorld(false);
+        } else if (change == QLatin1String("deleted")) {
+            w.registry->deleteSupply(v1);
+        } else if (change == QLatin1String("placed again")) {
+            v1->setTemplate(nullptr);
+            v1->setTemplate(t);
+        } else if (change == QLatin1String("renumbered")) {
+            t->setId(t->id() + 100);
+        } else if (change == QLatin1String("rediscovered")) {
+            w.discover("127.0.0.2", 0x21, 2);
+        }
+        QCOMPARE(w.registry->associate(p->serialNumber(), b->serialNumber()), !conflict);
+        QCOMPARE(seam.messages.size(), conflict ? 1 : 0);
     }
 
     void associate()
@@ -419,6 +470,39 @@ private Q_SLOTS:
     }
 
     // A refused pair shows its box and uses up both entries.
+    // Association of many pairs costs the same per pair at any size: the
+    // version check does not walk the registry.
+    void smartManyPairsStaysLinear()
+    {
+        auto run = [](int pairs) {
+            SupplyWorld w;
+            ProgressScript progress;
+            TemplateItem *t = w.makeTemplate();
+            for (int i = 0; i < pairs; ++i)
+                w.place(t, 40 + (i % 40) * 25, 40 + (i / 40) * 25);
+            for (int i = 0; i < pairs; ++i) {
+                const QByteArray address = QHostAddress(quint32(0x7F010000 + i)).toString().toLatin1();
+                w.discover(address.constData(), 0x100000u + quint32(i), 2);
+            }
+            QElapsedTimer timer;
+            timer.start();
+            w.registry->smartAssociate(RowsThenColumns, LeftToRight, TopToBottom, true, AllTemplates,
+                                       AllSupplies, 0, QHostAddress(), QHostAddress());
+            const qint64 ns = timer.nsecsElapsed();
+            int associated = 0;
+            for (PowerSupply *s : w.registry->supplies())
+                associated += s->inWorld() && s->inMap();
+            return std::make_pair(associated, ns);
+        };
+        const auto small = run(100);
+        const auto large = run(800);
+        QCOMPARE(small.first, 100);
+        QCOMPARE(large.first, 800);
+        // Eight times the pairs; a walk per pair would make it 64 times.
+        QVERIFY2(large.second < small.second * 24,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(large.second / 1e6).arg(small.second / 1e6)));
+    }
+
     void smartRefusedPair()
     {
         SupplyWorld w;

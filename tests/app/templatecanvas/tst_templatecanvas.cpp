@@ -22,6 +22,8 @@
 #include "TemplateCanvasItem.h"
 #include "TemplateCanvasView.h"
 #include "TemplateContainer.h"
+#include "TemplateOutputItem.h"
+#include "FixtureRef.h"
 #include "TemplateItem.h"
 
 namespace {
@@ -175,6 +177,7 @@ private Q_SLOTS:
     void rotateSlotsAsOnePiece();
     void templateCanvasPixels();
     void sampledColours();
+    void drawingLeavesThePainterAsItFound();
     void canvasDiesBeforeView();
 
 private:
@@ -808,6 +811,55 @@ void TestTemplateCanvas::sampledColours()
     t->drawTemplate(q, 10, false, true, QTransform::fromTranslate(-500, 0));
     q.end();
     QCOMPARE(QColor(img.pixel(5, 5)), QColor(Qt::white));
+    m_lib->fixtures->setColourSampler(nullptr);
+}
+
+// Drawn with turned slots under a zoomed painter: the same pixels as a
+// drawing that saves and restores the whole painter around every fixture,
+// and the painter's pen and transform left as they were (the end nodes
+// change the pen).
+void TestTemplateCanvas::drawingLeavesThePainterAsItFound()
+{
+    FixtureItem *f = makeFixture(m_lib->fixtures, {{10, 10}, {40, 10}, {70, 25}});
+    StripesSampler sampler;
+    m_lib->fixtures->setColourSampler(&sampler);
+    TemplateItem *t = makeTemplate(*m_lib, f, {{0, 0}, {120, 40}, {30, 120}});
+    t->setFixtureRotation(90, 1, 1);
+    t->setFixtureRotation(33, 1, 2);
+    QRect r;
+    QVERIFY(t->getBoundingRect(r, 10));
+    const QTransform image = QTransform::fromTranslate(20, 0);
+    const QPen pen(QColor(10, 200, 30), 0);
+    auto start = [&](QImage &img, QPainter &p) {
+        img = QImage(400, 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        p.begin(&img);
+        p.scale(1.5, 1.5);
+        p.translate(7, 3);
+        p.setPen(pen);
+    };
+    QImage ours, reference;
+    QPainter p, q;
+    start(ours, p);
+    const QTransform before = p.worldTransform();
+    t->drawTemplate(p, 10, true, true, image);
+    QCOMPARE(p.worldTransform(), before);
+    QCOMPARE(p.pen(), pen);
+    p.end();
+
+    start(reference, q);
+    for (unsigned int output : t->outputList()) {
+        const TemplateOutputItem *out = t->outputItem(output);
+        for (int i = 0; i < out->fixtureCount(); ++i) {
+            const FixtureRef *ref = out->fixtureRef(i);
+            q.save();
+            q.setWorldTransform(ref->transform, true);
+            ref->fixture->drawFixture(q, 10, true, true, ref->transform * image);
+            q.restore();
+        }
+    }
+    q.end();
+    QCOMPARE(ours, reference);
     m_lib->fixtures->setColourSampler(nullptr);
 }
 
