@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QFileOpenEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,60 @@ QString caption(const char *tail)
     return QStringLiteral("Zelmcraft 1.2 [Build 20050808]") + QString::fromUtf8(tail);
 }
 
+// A small map the loader reads without complaint.
+QByteArray smallMap()
+{
+    return QByteArrayLiteral("<vellmap>\n <mapfileversion>2</mapfileversion>\n <geometry>\n"
+                             "  <vminx>0</vminx>\n  <vminy>0</vminy>\n"
+                             "  <vmaxx>800</vmaxx>\n  <vmaxy>600</vmaxy>\n"
+                             " </geometry>\n <region>\n  <number>9001</number>\n"
+                             "  <name>Stage</name>\n  <color>#00ff00</color>\n </region>\n"
+                             "</vellmap>\n");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Runs every question and warning as a real box does, in a nested event
+// loop that delivers whatever arrives meanwhile; records the most boxes
+// open at once and the caption each box was shown over.
+class ModalSeam : public ScriptedDialogSeam
+{
+public:
+    QWidget *window = nullptr;
+    int open = 0;
+    int deepest = 0;
+    QStringList captions;
+    QMap<QString, Answer> answers; // by title; the others get `answer`
+
+    Answer question(QWidget *parent, const QString &title, const QString &text,
+                    Buttons buttons) override
+    {
+        ScriptedDialogSeam::question(parent, title, text, buttons);
+        box();
+        return answers.value(title, answer);
+    }
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        ScriptedDialogSeam::warning(parent, title, text);
+        box();
+    }
+
+private:
+    void box()
+    {
+        deepest = qMax(deepest, ++open);
+        captions << (window ? window->windowTitle() : QString());
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        --open;
+    }
+};
+
 // Tells whether a tool tip request reached it.
 class TipProbe : public QWidget
 {
@@ -100,6 +156,9 @@ private Q_SLOTS:
     void maximizedRestore();
     void alwaysOnTopRoundTrip();
     void closeStoresStateAndEndsTheProgram();
+    void closeWithUnsavedChanges_data();
+    void closeWithUnsavedChanges();
+    void openDocumentsInTurn();
 };
 
 void TestMainWindow::startUp()
@@ -784,6 +843,86 @@ void TestMainWindow::closeStoresStateAndEndsTheProgram()
         QVERIFY2(s->contains(QString::fromLatin1(k)), k);
     QCOMPARE(s->value(QStringLiteral("/ontop")).toBool(), false);
     QCOMPARE(s->value(QStringLiteral("/appwidth")).toInt(), w->width());
+}
+
+void TestMainWindow::closeWithUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << int(Answer::Cancel) << false;
+    // Yes on an untitled map opens Save As, which the user cancels.
+    QTest::newRow("yes, save as cancelled") << int(Answer::Yes) << false;
+    QTest::newRow("no") << int(Answer::No) << true;
+}
+
+void TestMainWindow::closeWithUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    ModalSeam seam;
+    seam.answer = Answer(answer);
+    auto w = Rig::makeWindow();
+    TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
+    Rig::place(*w, t, 100, 100);
+    w->setDirty(true);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(seam.messages.size(), 1);
+    QCOMPARE(seam.messages.first().title, QStringLiteral("Unsaved Changes"));
+    QCOMPARE(seam.messages.first().text,
+             QStringLiteral("Do you want to save changes to your current map?"));
+    QCOMPARE(w->dirty(), true);
+    // Asked after the templates and the window state were stored.
+    const QString userTemplates = QDir::homePath() + QStringLiteral("/.myTemplates.tps");
+    QVERIFY(QFile::exists(userTemplates));
+    const auto s = ZelmSettings::open();
+    QCOMPARE(s->value(QStringLiteral("/templatepath")).toString(), userTemplates);
+    QVERIFY(s->contains(QStringLiteral("/appx")) && s->contains(QStringLiteral("/ontop")));
+    QFile::remove(userTemplates);
+}
+
+// The desktop asks for three files at once while the map has unsaved
+// changes: each load runs to its end, boxes included, before the next one
+// starts; the damaged file's box shows over the map loaded before it.
+void TestMainWindow::openDocumentsInTurn()
+{
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("B\u00fchne \u00e9t\u00e9.vlp"));
+    const QString a = dir.filePath(QStringLiteral("a.vlp"));
+    const QString damaged = dir.filePath(QStringLiteral("b.vlp"));
+    const QString c = dir.filePath(QStringLiteral("c.vlp"));
+    QVERIFY(writeFile(started, smallMap()) && writeFile(a, smallMap()) && writeFile(c, smallMap()));
+    QVERIFY(writeFile(damaged, "<foo/>"));
+
+    ModalSeam seam;
+    seam.answer = Answer::No;
+    // The map named on the command line opens last in construction.
+    auto w = Rig::makeWindow(started);
+    seam.window = w.get();
+    QCOMPARE(w->windowTitle(), caption(" - B\u00fchne \u00e9t\u00e9.vlp"));
+    QCOMPARE(w->mapPath(), started);
+    TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
+    Rig::place(*w, t, 100, 100);
+    w->setDirty(true);
+    QVERIFY(w->dirty());
+
+    for (const QString &path : {a, damaged, c})
+        QCoreApplication::postEvent(qApp, new QFileOpenEvent(path));
+    QTRY_COMPARE(w->windowTitle(), caption(" - c.vlp"));
+    QTRY_COMPARE(seam.open, 0);
+    QCOMPARE(seam.deepest, 1);
+    // Asked once, for the first load; the later ones replace a clean map.
+    QStringList titles;
+    for (const auto &m : seam.messages)
+        titles << m.title;
+    QCOMPARE(titles, (QStringList{"Unsaved Changes", "Error loading file"}));
+    QCOMPARE(seam.captions,
+             (QStringList{caption(" - B\u00fchne \u00e9t\u00e9.vlp*"), caption(" - a.vlp")}));
+    QCOMPARE(w->mapPath(), c);
+    QVERIFY(!w->dirty());
 }
 
 QTEST_MAIN(TestMainWindow)
