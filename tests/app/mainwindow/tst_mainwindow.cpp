@@ -559,19 +559,40 @@ void TestMainWindow::realModalDialogs()
         if (auto *about = qobject_cast<AboutDialogBase *>(modal)) {
             about->buttonOk->click();
         } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-            input->setIntValue(40);
+            // What the box offers, as the user reads it.
+            if (input->inputMode() == QInputDialog::IntInput) {
+                seen << QStringLiteral("%1 %2 %3..%4").arg(input->labelText())
+                            .arg(input->intValue()).arg(input->intMinimum())
+                            .arg(input->intMaximum());
+                input->setIntValue(40);
+            } else {
+                // The shipped templates are offered too, in name order.
+                const QStringList items = input->comboBoxItems();
+                seen << QStringLiteral("%1 [%2..%3]").arg(input->labelText(), items.value(0),
+                                                          items.value(items.size() - 1));
+                input->setTextValue(input->comboBoxItems().value(0));
+            }
             input->accept();
         } else {
             modal->close();
         }
     });
+    Rig::makeTemplate(*w, QStringLiteral("zeta"), 1, 1);
+    TemplateItem *alpha = Rig::makeTemplate(*w, QStringLiteral("Alpha"), 1, 1);
     pump.start(10);
     action(*w, "AboutAction")->trigger();
     action(*w, "ChangeGridAction")->trigger();
+    action(*w, "AddTemplateAction")->trigger();
     pump.stop();
     QCOMPARE(seen, (QStringList{"AboutDialogBase/About Zelmcraft",
-                                "QInputDialog/Change Grid Spacing"}));
+                                "QInputDialog/Change Grid Spacing",
+                                "Select a new grid spacing 10 1..1024",
+                                "QInputDialog/Add Supply Template",
+                                "Select a supply template: [Alpha..zeta]"}));
     QCOMPARE(w->canvasContainer()->gridSpacing(), 40);
+    // The first name, as offered, was taken: Alpha waits at the mouse.
+    QCOMPARE(w->supplyContainer()->count(), 1);
+    QCOMPARE(w->supplyContainer()->supplies().first()->templateItem(), alpha);
 }
 
 void TestMainWindow::canvasSizeSpins()
