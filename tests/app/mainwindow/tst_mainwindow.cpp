@@ -383,21 +383,26 @@ void TestMainWindow::changeGrid()
     TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
     Rig::place(*w, t, 100, 100);
     w->setDirty(false);
-    QString title;
-    QList<int> asked;
+    QStringList asked;
     int answer = 25;
-    seam.onInt = [&](const QString &tt, int value, int minimum, int maximum, int &result) {
-        title = tt;
-        asked = {value, minimum, maximum};
-        result = answer;
-        return true;
+    seam.onExec = [&](QDialog *d) {
+        auto *input = qobject_cast<QInputDialog *>(d);
+        if (!input)
+            return int(QDialog::Rejected);
+        asked << input->objectName() << input->windowTitle() << input->labelText()
+              << QStringLiteral("%1 %2..%3 step %4").arg(input->intValue())
+                     .arg(input->intMinimum()).arg(input->intMaximum()).arg(input->intStep());
+        if (!input->isModal() || input->parentWidget() != w.get())
+            asked << QStringLiteral("not modal on the window");
+        input->setIntValue(answer);
+        return int(QDialog::Accepted);
     };
     action(*w, "ChangeGridAction")->trigger();
-    QCOMPARE(title, QStringLiteral("Change Grid Spacing"));
-    QCOMPARE(asked, (QList<int>{10, 1, 1024}));
+    QCOMPARE(asked, (QStringList{"grid spacing dialog", "Change Grid Spacing",
+                                 "Select a new grid spacing", "10 1..1024 step 1"}));
     QCOMPARE(w->canvasContainer()->gridSpacing(), 25);
     QVERIFY(!w->dirty());
-    seam.onInt = nullptr; // cancelled
+    seam.onExec = nullptr; // cancelled
     action(*w, "ChangeGridAction")->trigger();
     QCOMPARE(w->canvasContainer()->gridSpacing(), 25);
 }
