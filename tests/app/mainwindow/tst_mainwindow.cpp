@@ -187,7 +187,16 @@ void TestMainWindow::startUp()
     for (QLabel *l : {w->nodeCountLabel(), w->interfaceCountLabel(), w->connectionLabel()})
         QCOMPARE(l->textFormat(), Qt::PlainText);
 
-    // The document as the constructor wired it.
+    // The document as the constructor wired it: the window's own objects,
+    // named, the map view inside the central frame.
+    for (const char *name : {"container manager", "canvas", "canvas container",
+                             "template container", "supply container", "fixture container",
+                             "region container", "ManagerLink"}) {
+        QObject *o = w->findChild<QObject *>(QString::fromLatin1(name),
+                                             Qt::FindDirectChildrenOnly);
+        QVERIFY2(o, name);
+    }
+    QCOMPARE(w->mapView()->objectName(), QStringLiteral("map view"));
     QCOMPARE(w->containerManager()->canvasContainer(), w->canvasContainer());
     QCOMPARE(w->containerManager()->supplyContainer(), w->supplyContainer());
     QCOMPARE(w->containerManager()->regionContainer(), w->regionContainer());
