@@ -27,8 +27,10 @@ SmartAssociateDialog::SmartAssociateDialog(ContainerManager *manager, QWidget *p
     if (SupplyContainer *registry = m_manager ? m_manager->supplyContainer() : nullptr)
         registry->listSupplies(m_supplyNames, m_supplies, FilterInWorld);
     QStringList entries;
-    for (PowerSupply *s : m_supplies)
+    for (PowerSupply *s : m_supplies) {
         entries.append(tr("%1 (%2)").arg(s->IDString(), s->IP().toString()));
+        m_liveSupplies.append(s);
+    }
     m_startCombo->addItems(entries);
     m_endCombo->addItems(entries);
     if (m_supplies.isEmpty())
@@ -81,7 +83,6 @@ void SmartAssociateDialog::doAssociate()
 
 QHostAddress SmartAssociateDialog::supplyAddress(int row) const
 {
-    if (row < 0 || row >= m_supplies.size())
-        return QHostAddress();
-    return m_supplies.at(row)->IP();
+    const PowerSupply *s = m_liveSupplies.value(row);
+    return s ? s->IP() : QHostAddress();
 }

@@ -3,6 +3,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include "AssociateOptions.h"
@@ -53,6 +54,9 @@ private:
     QList<RegionItem *> m_regions; // entry i is row i of m_regionCombo; not owned
     QStringList m_supplyNames;
     SortedSupplyList m_supplies; // by address; entry i is row i of both supply combos
+    // The same supplies, null once gone: the registry may delete one while
+    // the dialog's event loop runs (a discovery reply).
+    QList<QPointer<PowerSupply>> m_liveSupplies;
 };
 
 #endif

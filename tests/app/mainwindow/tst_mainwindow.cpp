@@ -159,6 +159,7 @@ private Q_SLOTS:
     void closeWithUnsavedChanges_data();
     void closeWithUnsavedChanges();
     void openDocumentsInTurn();
+    void smartAssociateAfterASupplyWentAway();
 };
 
 void TestMainWindow::startUp()
@@ -958,6 +959,37 @@ void TestMainWindow::openDocumentsInTurn()
              (QStringList{caption(" - B\u00fchne \u00e9t\u00e9.vlp*"), caption(" - a.vlp")}));
     QCOMPARE(w->mapPath(), c);
     QVERIFY(!w->dirty());
+}
+
+// While the dialog is open its event loop runs: a discovery reply may drop
+// a supply the dialog lists (one giving way to a placeholder at its new
+// address). Accepting afterwards takes no address from the freed supply.
+void TestMainWindow::smartAssociateAfterASupplyWentAway()
+{
+    ScriptedDialogSeam seam;
+    auto w = Rig::makeWindow();
+    PowerSupply *gone = w->supplyContainer()->createNewSupply();
+    gone->setInWorld(true);
+    gone->setIP(QHostAddress(QStringLiteral("10.0.0.1")));
+    PowerSupply *kept = w->supplyContainer()->createNewSupply();
+    kept->setInWorld(true);
+    kept->setIP(QHostAddress(QStringLiteral("10.0.0.2")));
+    QList<QHostAddress> range;
+    seam.onExec = [&](QDialog *d) {
+        auto *dialog = qobject_cast<SmartAssociateDialog *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        auto *end = dialog->findChild<QComboBox *>(QStringLiteral("m_endCombo"));
+        end->setCurrentIndex(1);
+        // As the registry drops it on such a reply.
+        gone->setInWorld(false);
+        w->supplyContainer()->deleteSupply(gone);
+        range << dialog->options().start << dialog->options().end;
+        return int(QDialog::Accepted);
+    };
+    action(*w, "SmartAssociateAction")->trigger();
+    QCOMPARE(range, (QList<QHostAddress>{QHostAddress(), QHostAddress(QStringLiteral("10.0.0.2"))}));
+    QVERIFY(w->supplyContainer()->supplies().contains(kept));
 }
 
 QTEST_MAIN(TestMainWindow)
