@@ -30,6 +30,7 @@ SmartAssociateDialog::SmartAssociateDialog(ContainerManager *manager, QWidget *p
     for (PowerSupply *s : m_supplies) {
         entries.append(tr("%1 (%2)").arg(s->IDString(), s->IP().toString()));
         m_liveSupplies.append(s);
+        m_shownAddresses.append(s->IP());
     }
     m_startCombo->addItems(entries);
     m_endCombo->addItems(entries);
@@ -84,5 +85,5 @@ void SmartAssociateDialog::doAssociate()
 QHostAddress SmartAssociateDialog::supplyAddress(int row) const
 {
     const PowerSupply *s = m_liveSupplies.value(row);
-    return s ? s->IP() : QHostAddress();
+    return s ? s->IP() : m_shownAddresses.value(row);
 }

@@ -54,9 +54,11 @@ private:
     QList<RegionItem *> m_regions; // entry i is row i of m_regionCombo; not owned
     QStringList m_supplyNames;
     SortedSupplyList m_supplies; // by address; entry i is row i of both supply combos
-    // The same supplies, null once gone: the registry may delete one while
-    // the dialog's event loop runs (a discovery reply).
+    // The same supplies, null once gone (the registry may delete one while
+    // the dialog's event loop runs, on a discovery reply), and the
+    // addresses the rows show, which stand for a supply that is gone.
     QList<QPointer<PowerSupply>> m_liveSupplies;
+    QList<QHostAddress> m_shownAddresses;
 };
 
 #endif

@@ -963,7 +963,8 @@ void TestMainWindow::openDocumentsInTurn()
 
 // While the dialog is open its event loop runs: a discovery reply may drop
 // a supply the dialog lists (one giving way to a placeholder at its new
-// address). Accepting afterwards takes no address from the freed supply.
+// address). Accepting afterwards reads no freed supply: its row stands for
+// the address it showed.
 void TestMainWindow::smartAssociateAfterASupplyWentAway()
 {
     ScriptedDialogSeam seam;
@@ -981,14 +982,16 @@ void TestMainWindow::smartAssociateAfterASupplyWentAway()
             return int(QDialog::Rejected);
         auto *end = dialog->findChild<QComboBox *>(QStringLiteral("m_endCombo"));
         end->setCurrentIndex(1);
-        // As the registry drops it on such a reply.
+        // As the registry moves it and then drops it on such a reply.
+        gone->setIP(QHostAddress(QStringLiteral("10.0.0.9")));
         gone->setInWorld(false);
         w->supplyContainer()->deleteSupply(gone);
         range << dialog->options().start << dialog->options().end;
         return int(QDialog::Accepted);
     };
     action(*w, "SmartAssociateAction")->trigger();
-    QCOMPARE(range, (QList<QHostAddress>{QHostAddress(), QHostAddress(QStringLiteral("10.0.0.2"))}));
+    QCOMPARE(range, (QList<QHostAddress>{QHostAddress(QStringLiteral("10.0.0.1")),
+                                         QHostAddress(QStringLiteral("10.0.0.2"))}));
     QVERIFY(w->supplyContainer()->supplies().contains(kept));
 }
 
