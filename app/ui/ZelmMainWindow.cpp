@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -554,11 +555,20 @@ void ZelmMainWindow::handlePrefs()
 void ZelmMainWindow::changeGridSpacing()
 {
     const int current = m_canvasContainer->gridSpacing();
-    int spacing = current;
-    if (!DialogSeam::current()->getInt(this, tr("Change Grid Spacing"),
-                                       tr("Select a new grid spacing"), current, 1, 1024, 1,
-                                       spacing))
+    // Built here rather than through the static helper, which gives the
+    // dialog no name.
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("grid spacing dialog"));
+    dialog.setModal(true);
+    dialog.setWindowTitle(tr("Change Grid Spacing"));
+    dialog.setLabelText(tr("Select a new grid spacing"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, 1024);
+    dialog.setIntStep(1);
+    dialog.setIntValue(current);
+    if (DialogSeam::current()->exec(&dialog) != QDialog::Accepted)
         return;
+    const int spacing = dialog.intValue();
     if (spacing != current)
         m_canvasContainer->setGridSpacing(spacing);
 }

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QEventLoop>
+#include <QFileOpenEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,60 @@ QString caption(const char *tail)
     return QStringLiteral("Zelmcraft 1.2 [Build 20050808]") + QString::fromUtf8(tail);
 }
 
+// A small map the loader reads without complaint.
+QByteArray smallMap()
+{
+    return QByteArrayLiteral("<vellmap>\n <mapfileversion>2</mapfileversion>\n <geometry>\n"
+                             "  <vminx>0</vminx>\n  <vminy>0</vminy>\n"
+                             "  <vmaxx>800</vmaxx>\n  <vmaxy>600</vmaxy>\n"
+                             " </geometry>\n <region>\n  <number>9001</number>\n"
+                             "  <name>Stage</name>\n  <color>#00ff00</color>\n </region>\n"
+                             "</vellmap>\n");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Runs every question and warning as a real box does, in a nested event
+// loop that delivers whatever arrives meanwhile; records the most boxes
+// open at once and the caption each box was shown over.
+class ModalSeam : public ScriptedDialogSeam
+{
+public:
+    QWidget *window = nullptr;
+    int open = 0;
+    int deepest = 0;
+    QStringList captions;
+    QMap<QString, Answer> answers; // by title; the others get `answer`
+
+    Answer question(QWidget *parent, const QString &title, const QString &text,
+                    Buttons buttons) override
+    {
+        ScriptedDialogSeam::question(parent, title, text, buttons);
+        box();
+        return answers.value(title, answer);
+    }
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        ScriptedDialogSeam::warning(parent, title, text);
+        box();
+    }
+
+private:
+    void box()
+    {
+        deepest = qMax(deepest, ++open);
+        captions << (window ? window->windowTitle() : QString());
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+        --open;
+    }
+};
+
 // Tells whether a tool tip request reached it.
 class TipProbe : public QWidget
 {
@@ -100,6 +156,10 @@ private Q_SLOTS:
     void maximizedRestore();
     void alwaysOnTopRoundTrip();
     void closeStoresStateAndEndsTheProgram();
+    void closeWithUnsavedChanges_data();
+    void closeWithUnsavedChanges();
+    void openDocumentsInTurn();
+    void smartAssociateAfterASupplyWentAway();
 };
 
 void TestMainWindow::startUp()
@@ -128,7 +188,16 @@ void TestMainWindow::startUp()
     for (QLabel *l : {w->nodeCountLabel(), w->interfaceCountLabel(), w->connectionLabel()})
         QCOMPARE(l->textFormat(), Qt::PlainText);
 
-    // The document as the constructor wired it.
+    // The document as the constructor wired it: the window's own objects,
+    // named, the map view inside the central frame.
+    for (const char *name : {"container manager", "canvas", "canvas container",
+                             "template container", "supply container", "fixture container",
+                             "region container", "ManagerLink"}) {
+        QObject *o = w->findChild<QObject *>(QString::fromLatin1(name),
+                                             Qt::FindDirectChildrenOnly);
+        QVERIFY2(o, name);
+    }
+    QCOMPARE(w->mapView()->objectName(), QStringLiteral("map view"));
     QCOMPARE(w->containerManager()->canvasContainer(), w->canvasContainer());
     QCOMPARE(w->containerManager()->supplyContainer(), w->supplyContainer());
     QCOMPARE(w->containerManager()->regionContainer(), w->regionContainer());
@@ -324,21 +393,26 @@ void TestMainWindow::changeGrid()
     TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
     Rig::place(*w, t, 100, 100);
     w->setDirty(false);
-    QString title;
-    QList<int> asked;
+    QStringList asked;
     int answer = 25;
-    seam.onInt = [&](const QString &tt, int value, int minimum, int maximum, int &result) {
-        title = tt;
-        asked = {value, minimum, maximum};
-        result = answer;
-        return true;
+    seam.onExec = [&](QDialog *d) {
+        auto *input = qobject_cast<QInputDialog *>(d);
+        if (!input)
+            return int(QDialog::Rejected);
+        asked << input->objectName() << input->windowTitle() << input->labelText()
+              << QStringLiteral("%1 %2..%3 step %4").arg(input->intValue())
+                     .arg(input->intMinimum()).arg(input->intMaximum()).arg(input->intStep());
+        if (!input->isModal() || input->parentWidget() != w.get())
+            asked << QStringLiteral("not modal on the window");
+        input->setIntValue(answer);
+        return int(QDialog::Accepted);
     };
     action(*w, "ChangeGridAction")->trigger();
-    QCOMPARE(title, QStringLiteral("Change Grid Spacing"));
-    QCOMPARE(asked, (QList<int>{10, 1, 1024}));
+    QCOMPARE(asked, (QStringList{"grid spacing dialog", "Change Grid Spacing",
+                                 "Select a new grid spacing", "10 1..1024 step 1"}));
     QCOMPARE(w->canvasContainer()->gridSpacing(), 25);
     QVERIFY(!w->dirty());
-    seam.onInt = nullptr; // cancelled
+    seam.onExec = nullptr; // cancelled
     action(*w, "ChangeGridAction")->trigger();
     QCOMPARE(w->canvasContainer()->gridSpacing(), 25);
 }
@@ -500,19 +574,40 @@ void TestMainWindow::realModalDialogs()
         if (auto *about = qobject_cast<AboutDialogBase *>(modal)) {
             about->buttonOk->click();
         } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
-            input->setIntValue(40);
+            // What the box offers, as the user reads it.
+            if (input->inputMode() == QInputDialog::IntInput) {
+                seen << QStringLiteral("%1 %2 %3..%4").arg(input->labelText())
+                            .arg(input->intValue()).arg(input->intMinimum())
+                            .arg(input->intMaximum());
+                input->setIntValue(40);
+            } else {
+                // The shipped templates are offered too, in name order.
+                const QStringList items = input->comboBoxItems();
+                seen << QStringLiteral("%1 [%2..%3]").arg(input->labelText(), items.value(0),
+                                                          items.value(items.size() - 1));
+                input->setTextValue(input->comboBoxItems().value(0));
+            }
             input->accept();
         } else {
             modal->close();
         }
     });
+    Rig::makeTemplate(*w, QStringLiteral("zeta"), 1, 1);
+    TemplateItem *alpha = Rig::makeTemplate(*w, QStringLiteral("Alpha"), 1, 1);
     pump.start(10);
     action(*w, "AboutAction")->trigger();
     action(*w, "ChangeGridAction")->trigger();
+    action(*w, "AddTemplateAction")->trigger();
     pump.stop();
     QCOMPARE(seen, (QStringList{"AboutDialogBase/About Zelmcraft",
-                                "QInputDialog/Change Grid Spacing"}));
+                                "QInputDialog/Change Grid Spacing",
+                                "Select a new grid spacing 10 1..1024",
+                                "QInputDialog/Add Supply Template",
+                                "Select a supply template: [Alpha..zeta]"}));
     QCOMPARE(w->canvasContainer()->gridSpacing(), 40);
+    // The first name, as offered, was taken: Alpha waits at the mouse.
+    QCOMPARE(w->supplyContainer()->count(), 1);
+    QCOMPARE(w->supplyContainer()->supplies().first()->templateItem(), alpha);
 }
 
 void TestMainWindow::canvasSizeSpins()
@@ -784,6 +879,120 @@ void TestMainWindow::closeStoresStateAndEndsTheProgram()
         QVERIFY2(s->contains(QString::fromLatin1(k)), k);
     QCOMPARE(s->value(QStringLiteral("/ontop")).toBool(), false);
     QCOMPARE(s->value(QStringLiteral("/appwidth")).toInt(), w->width());
+}
+
+void TestMainWindow::closeWithUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << int(Answer::Cancel) << false;
+    // Yes on an untitled map opens Save As, which the user cancels.
+    QTest::newRow("yes, save as cancelled") << int(Answer::Yes) << false;
+    QTest::newRow("no") << int(Answer::No) << true;
+}
+
+void TestMainWindow::closeWithUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    ModalSeam seam;
+    seam.answer = Answer(answer);
+    auto w = Rig::makeWindow();
+    TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
+    Rig::place(*w, t, 100, 100);
+    w->setDirty(true);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(seam.messages.size(), 1);
+    QCOMPARE(seam.messages.first().title, QStringLiteral("Unsaved Changes"));
+    QCOMPARE(seam.messages.first().text,
+             QStringLiteral("Do you want to save changes to your current map?"));
+    QCOMPARE(w->dirty(), true);
+    // Asked after the templates and the window state were stored.
+    const QString userTemplates = QDir::homePath() + QStringLiteral("/.myTemplates.tps");
+    QVERIFY(QFile::exists(userTemplates));
+    const auto s = ZelmSettings::open();
+    QCOMPARE(s->value(QStringLiteral("/templatepath")).toString(), userTemplates);
+    QVERIFY(s->contains(QStringLiteral("/appx")) && s->contains(QStringLiteral("/ontop")));
+    QFile::remove(userTemplates);
+}
+
+// The desktop asks for three files at once while the map has unsaved
+// changes: each load runs to its end, boxes included, before the next one
+// starts; the damaged file's box shows over the map loaded before it.
+void TestMainWindow::openDocumentsInTurn()
+{
+    QTemporaryDir dir;
+    const QString started = dir.filePath(QStringLiteral("B\u00fchne \u00e9t\u00e9.vlp"));
+    const QString a = dir.filePath(QStringLiteral("a.vlp"));
+    const QString damaged = dir.filePath(QStringLiteral("b.vlp"));
+    const QString c = dir.filePath(QStringLiteral("c.vlp"));
+    QVERIFY(writeFile(started, smallMap()) && writeFile(a, smallMap()) && writeFile(c, smallMap()));
+    QVERIFY(writeFile(damaged, "<foo/>"));
+
+    ModalSeam seam;
+    seam.answer = Answer::No;
+    // The map named on the command line opens last in construction.
+    auto w = Rig::makeWindow(started);
+    seam.window = w.get();
+    QCOMPARE(w->windowTitle(), caption(" - B\u00fchne \u00e9t\u00e9.vlp"));
+    QCOMPARE(w->mapPath(), started);
+    TemplateItem *t = Rig::makeTemplate(*w, QStringLiteral("T"), 1, 1);
+    Rig::place(*w, t, 100, 100);
+    w->setDirty(true);
+    QVERIFY(w->dirty());
+
+    for (const QString &path : {a, damaged, c})
+        QCoreApplication::postEvent(qApp, new QFileOpenEvent(path));
+    QTRY_COMPARE(w->windowTitle(), caption(" - c.vlp"));
+    QTRY_COMPARE(seam.open, 0);
+    QCOMPARE(seam.deepest, 1);
+    // Asked once, for the first load; the later ones replace a clean map.
+    QStringList titles;
+    for (const auto &m : seam.messages)
+        titles << m.title;
+    QCOMPARE(titles, (QStringList{"Unsaved Changes", "Error loading file"}));
+    QCOMPARE(seam.captions,
+             (QStringList{caption(" - B\u00fchne \u00e9t\u00e9.vlp*"), caption(" - a.vlp")}));
+    QCOMPARE(w->mapPath(), c);
+    QVERIFY(!w->dirty());
+}
+
+// While the dialog is open its event loop runs: a discovery reply may drop
+// a supply the dialog lists (one giving way to a placeholder at its new
+// address). Accepting afterwards reads no freed supply: its row stands for
+// the address it showed.
+void TestMainWindow::smartAssociateAfterASupplyWentAway()
+{
+    ScriptedDialogSeam seam;
+    auto w = Rig::makeWindow();
+    PowerSupply *gone = w->supplyContainer()->createNewSupply();
+    gone->setInWorld(true);
+    gone->setIP(QHostAddress(QStringLiteral("10.0.0.1")));
+    PowerSupply *kept = w->supplyContainer()->createNewSupply();
+    kept->setInWorld(true);
+    kept->setIP(QHostAddress(QStringLiteral("10.0.0.2")));
+    QList<QHostAddress> range;
+    seam.onExec = [&](QDialog *d) {
+        auto *dialog = qobject_cast<SmartAssociateDialog *>(d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        auto *end = dialog->findChild<QComboBox *>(QStringLiteral("m_endCombo"));
+        end->setCurrentIndex(1);
+        // As the registry moves it and then drops it on such a reply.
+        gone->setIP(QHostAddress(QStringLiteral("10.0.0.9")));
+        gone->setInWorld(false);
+        w->supplyContainer()->deleteSupply(gone);
+        range << dialog->options().start << dialog->options().end;
+        return int(QDialog::Accepted);
+    };
+    action(*w, "SmartAssociateAction")->trigger();
+    QCOMPARE(range, (QList<QHostAddress>{QHostAddress(QStringLiteral("10.0.0.1")),
+                                         QHostAddress(QStringLiteral("10.0.0.2"))}));
+    QVERIFY(w->supplyContainer()->supplies().contains(kept));
 }
 
 QTEST_MAIN(TestMainWindow)
