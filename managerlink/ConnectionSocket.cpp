@@ -3,11 +3,17 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <cstring>
+
 #include "MessageConstructor.h"
 
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
+// Reading yields to the event loop after about this many bytes (frames, or
+// bytes eaten out of step with one report each) and goes on in the next
+// pass, so that a peer streaming junk cannot hold the loop.
+constexpr qsizetype MaxBytesPerPass = 32 * 1024;
 const QByteArray LengthHeader("Content-Length:");
 
 // Overwrites the text of every FtpPassword element, in either encoding, so
@@ -148,12 +154,38 @@ bool ConnectionSocket::discardPending()
     return true;
 }
 
+void ConnectionSocket::continueLater()
+{
+    if (m_continuePending)
+        return;
+    m_continuePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_continuePending = false;
+            handleReadyRead();
+        },
+        Qt::QueuedConnection);
+}
+
+const QString &ConnectionSocket::ateCharText(uchar byte)
+{
+    // One report per byte eaten: the texts are made once per connection.
+    if (m_ateCharTexts.isEmpty()) {
+        m_ateCharTexts.reserve(256);
+        for (int b = 0; b < 256; ++b)
+            m_ateCharTexts.append(tr("Ate char: %1").arg(uchar(b)));
+    }
+    return m_ateCharTexts.at(byte);
+}
+
 void ConnectionSocket::handleReadyRead()
 {
     if (m_reading)
         return;
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
+    qsizetype budget = MaxBytesPerPass;
 
     for (;;) {
         // A slot may close the connection while a document is delivered.
@@ -161,14 +193,24 @@ void ConnectionSocket::handleReadyRead()
             return;
         if ((m_skipLine || m_discard > 0) && !discardPending())
             return;
+        if (budget <= 0) {
+            continueLater();
+            return;
+        }
         if (available() == 0 && !pull())
             return;
 
         // Skip to the C of the next header.
         for (;;) {
             while (m_pos < m_in.size() && m_in.at(m_pos) != 'C') {
-                emit errorMessage(tr("Ate char: %1").arg(uchar(m_reportFilter.pass(m_in.at(m_pos)))));
+                if (budget-- <= 0) {
+                    continueLater();
+                    return;
+                }
+                emit errorMessage(ateCharText(uchar(m_reportFilter.pass(m_in.at(m_pos)))));
                 ++m_pos;
+                if (!isOpen())
+                    return;
             }
             if (m_pos < m_in.size())
                 break;
@@ -190,11 +232,13 @@ void ConnectionSocket::handleReadyRead()
                 tr("Malformed Content-Length line: %1")
                     .arg(QString::fromLatin1(m_reportFilter.pass(m_in.mid(m_pos, MaxHeaderLineLength)))));
             m_pos += MaxHeaderLineLength;
+            budget -= MaxHeaderLineLength;
             continue;
         }
 
         // Offsets from m_pos only: pull() may move the buffer's contents.
         const qsizetype headerLength = lf + 1 - m_pos;
+        budget -= headerLength;
         const QByteArray line = m_in.mid(m_pos, headerLength);
         if (!line.startsWith(LengthHeader)) {
             emit errorMessage(
@@ -241,6 +285,7 @@ void ConnectionSocket::handleReadyRead()
         const qsizetype got = qMin<qsizetype>(available(), length);
         const QByteArray body = m_in.mid(m_pos, got);
         m_pos += got;
+        budget -= got;
         if (got < length) {
             emit errorMessage(tr("Expected %1 bytes of xml, read %2").arg(length).arg(got));
             continue;
@@ -253,11 +298,14 @@ void ConnectionSocket::deliver(const QByteArray &body)
 {
     m_reportFilter.reset();
     QDomDocument doc;
-    const QString unicodeText = decodeUtf16(body);
-    if (Message::parseDocument(unicodeText, doc)) {
-        m_usingUnicode = true;
-        emit readDocument(doc);
-        return;
+    {
+        // Freed before the second attempt: a body may be 16 MiB.
+        const QString unicodeText = decodeUtf16(body);
+        if (Message::parseDocument(unicodeText, doc)) {
+            m_usingUnicode = true;
+            emit readDocument(doc);
+            return;
+        }
     }
     const QString asciiText = QString::fromLatin1(body.constData(), qstrnlen(body.constData(), body.size()));
     QString msg;
@@ -274,7 +322,8 @@ void ConnectionSocket::deliver(const QByteArray &body)
 
 char ConnectionSocket::SecretFilter::pass(char byte)
 {
-    static const QByteArray open("<FtpPassword");
+    static constexpr char open[] = "<FtpPassword";
+    static_assert(sizeof(open) - 1 == sizeof(m_tail), "the tail holds one open tag");
     if (byte == '\0')
         return byte;  // the high half of a UTF-16LE code unit
     if (m_secret) {
@@ -284,10 +333,13 @@ char ConnectionSocket::SecretFilter::pass(char byte)
     }
     if (m_openTag && byte == '>')
         m_secret = true;
-    m_tail.append(byte);
-    if (m_tail.size() > open.size())
-        m_tail.remove(0, m_tail.size() - open.size());
-    if (m_tail == open)
+    if (m_tailSize == int(sizeof(m_tail))) {
+        std::memmove(m_tail, m_tail + 1, sizeof(m_tail) - 1);
+        m_tail[sizeof(m_tail) - 1] = byte;
+    } else {
+        m_tail[m_tailSize++] = byte;
+    }
+    if (m_tailSize == int(sizeof(m_tail)) && std::memcmp(m_tail, open, sizeof(m_tail)) == 0)
         m_openTag = true;
     else if (byte == '<')
         m_openTag = false;

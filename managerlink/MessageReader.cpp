@@ -14,35 +14,60 @@ namespace {
 // expansion), so such documents are refused before they are built.
 constexpr int MaxNesting = 64;
 constexpr int MaxAttributes = 64;
+// Each node of the document costs a few hundred bytes and its share of the
+// time to build it, while a frame may hold 16 MiB of tiny elements (four
+// million of them). The largest list a manager sends, 10,000 records, is
+// about 130,000 nodes; documents beyond this budget are refused unread.
+constexpr qsizetype MaxNodes = 400000;
+
+bool hasNonBlank(const QString &text, qsizetype from, qsizetype to)
+{
+    for (; from < to; ++from)
+        if (!text.at(from).isSpace())
+            return true;
+    return false;
+}
 
 // Looks at the markup for what the reader must never be given: an internal
-// DTD subset, or more than MaxAttributes attributes. Returns the error
-// text, empty when there is none, and where it starts in `at`.
+// DTD subset, more than MaxAttributes attributes, or more than MaxNodes
+// nodes (elements, texts, comments and the like). Returns the error text,
+// empty when there is none, and where it starts in `at`.
 QString screenMarkup(const QString &text, qsizetype &at)
 {
     const qsizetype size = text.size();
     int attributes = 0;
+    qsizetype nodes = 0;
     qsizetype n = 0;
+    qsizetype textFrom = 0;  // where the character data before the next markup starts
+    const auto tooMany = [] { return QCoreApplication::translate("Message", "Too many nodes"); };
     while ((n = text.indexOf(u'<', n)) >= 0) {
         at = n;
+        if (hasNonBlank(text, textFrom, n) && ++nodes > MaxNodes)
+            return tooMany();
         const QStringView rest = QStringView(text).mid(n);
         const auto skipPast = [&](QStringView end) {
             const qsizetype e = text.indexOf(end, n + 2);
             n = e < 0 ? size : e + end.size();
         };
+        const bool endTag = rest.startsWith(u"</");
+        const bool declaration = rest.startsWith(u"<!");
+        if (!endTag && !(declaration && rest.startsWith(u"<!DOCTYPE")) && ++nodes > MaxNodes)
+            return tooMany();
         if (rest.startsWith(u"<!--")) {
             skipPast(u"-->");
+            textFrom = n;
             continue;
         }
         if (rest.startsWith(u"<![CDATA[")) {
             skipPast(u"]]>");
+            textFrom = n;
             continue;
         }
         if (rest.startsWith(u"<?")) {
             skipPast(u"?>");
+            textFrom = n;
             continue;
         }
-        const bool declaration = rest.startsWith(u"<!");
         QChar quote;
         for (++n; n < size; ++n) {
             const QChar c = text.at(n);
@@ -59,6 +84,7 @@ QString screenMarkup(const QString &text, qsizetype &at)
                 return QCoreApplication::translate("Message", "Too many attributes");
             }
         }
+        textFrom = qMin(n + 1, size);
     }
     return QString();
 }
