@@ -170,13 +170,14 @@ void ConnectionSocket::continueLater()
 
 const QString &ConnectionSocket::ateCharText(uchar byte)
 {
-    // One report per byte eaten: the texts are made once per connection.
-    if (m_ateCharTexts.isEmpty()) {
-        m_ateCharTexts.reserve(256);
-        for (int b = 0; b < 256; ++b)
-            m_ateCharTexts.append(tr("Ate char: %1").arg(uchar(b)));
-    }
-    return m_ateCharTexts.at(byte);
+    // One report per byte eaten: each byte value's text is made once per
+    // connection.
+    if (m_ateCharTexts.isEmpty())
+        m_ateCharTexts.resize(256);
+    QString &text = m_ateCharTexts[byte];
+    if (text.isNull())
+        text = tr("Ate char: %1").arg(byte);
+    return text;
 }
 
 void ConnectionSocket::handleReadyRead()
