@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "MessageConstructor.h"
+#include "MessageReader_p.h"
 
 namespace {
 
@@ -47,6 +48,21 @@ QByteArray maskBody(QByteArray body)
     };
     maskRange(utf16("<FtpPassword"), utf16("</FtpPassword"), 2);
     return body;
+}
+
+// A UTF-16LE document starts, after blanks (and byte order marks), with '<'.
+// Anything else, such as an 8-bit body read as UTF-16LE, is none, and is not
+// handed to the reader, which takes long to refuse megabytes of it.
+bool mayBeUtf16Document(const QByteArray &body)
+{
+    for (qsizetype n = 0; n + 1 < body.size(); n += 2) {
+        const char16_t c = qFromLittleEndian<quint16>(body.constData() + n);
+        if (c == u'<')
+            return true;
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != 0xFEFF)
+            return false;
+    }
+    return false;
 }
 
 QString decodeUtf16(const QByteArray &body)
@@ -284,22 +300,22 @@ void ConnectionSocket::handleReadyRead()
         while (available() < length && pull()) {
         }
         const qsizetype got = qMin<qsizetype>(available(), length);
-        const QByteArray body = m_in.mid(m_pos, got);
+        QByteArray body = m_in.mid(m_pos, got);
         m_pos += got;
         budget -= got;
         if (got < length) {
             emit errorMessage(tr("Expected %1 bytes of xml, read %2").arg(length).arg(got));
             continue;
         }
-        deliver(body);
+        deliver(std::move(body));
     }
 }
 
-void ConnectionSocket::deliver(const QByteArray &body)
+void ConnectionSocket::deliver(QByteArray body)
 {
     m_reportFilter.reset();
     QDomDocument doc;
-    {
+    if (mayBeUtf16Document(body)) {
         // Freed before the second attempt: a body may be 16 MiB.
         const QString unicodeText = decodeUtf16(body);
         if (Message::parseDocument(unicodeText, doc)) {
@@ -308,16 +324,21 @@ void ConnectionSocket::deliver(const QByteArray &body)
             return;
         }
     }
-    const QString asciiText = QString::fromLatin1(body.constData(), qstrnlen(body.constData(), body.size()));
     QString msg;
     int line = 0;
     int column = 0;
-    if (Message::parseDocument(asciiText, doc, &msg, &line, &column)) {
+    if (MessageReader::parseLatin1Document(QByteArrayView(body.constData(), qstrnlen(body.constData(), body.size())),
+                                           doc, &msg, &line, &column)) {
         m_usingUnicode = false;
         emit readDocument(doc);
         return;
     }
-    emit errorMessage(tr("XML: %1").arg(Message::maskSecrets(decodeUtf16(maskBody(body)))));
+    // One copy of the body at a time while its report is made.
+    QString quoted = decodeUtf16(maskBody(std::move(body)));
+    quoted = Message::maskSecrets(quoted);
+    const QString report = tr("XML: %1").arg(quoted);
+    quoted.clear();
+    emit errorMessage(report);
     emit errorMessage(tr("Error parsing XML: %1 at line %2, column %3").arg(msg).arg(line).arg(column));
 }
 

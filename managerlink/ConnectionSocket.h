@@ -46,7 +46,7 @@ private:
     bool pull();
     qsizetype available() const { return m_in.size() - m_pos; }
     bool discardPending();
-    void deliver(const QByteArray &body);
+    void deliver(QByteArray body);
     // Takes the rest of what is received in a later pass of the event loop.
     void continueLater();
     const QString &ateCharText(uchar byte);
