@@ -258,11 +258,15 @@ void largeMessages()
 
 // Junk without end after a length that is no int, and a heartbeat every
 // 200 ms; bytesPerSecond 0: as fast as the socket takes it.
-void junkStream(double seconds, double bytesPerSecond)
+void junkStream(double seconds, double bytesPerSecond, int peerSendBuffer = 0)
 {
     Link l;
     if (!l.ok)
         return;
+    // A small send buffer at the peer: what send() has taken has then
+    // reached the client's side.
+    if (peerSendBuffer > 0)
+        ::setsockopt(l.peer, SOL_SOCKET, SO_SNDBUF, &peerSendBuffer, sizeof peerSendBuffer);
     const QByteArray heartbeat = frame(Message::createHeartbeat(0, ClientID).toString(), false);
     const QByteArray junk(64 * 1024, 'x');
     std::mutex lock;
@@ -331,10 +335,11 @@ void junkStream(double seconds, double bytesPerSecond)
     std::sort(late.begin(), late.end());
     if (!late.empty())
         worst = late.back();
-    std::printf("junk %s for %.0f s: %lld bytes, %d reported (%.1f MB/s eaten); %zu of %zu heartbeats answered, "
+    std::printf("junk %s%s for %.0f s: %lld bytes, %d reported (%.1f MB/s eaten); %zu of %zu heartbeats answered, "
                 "median %.1f ms, worst %.1f ms late; longest stall %.1f ms\n",
                 bytesPerSecond > 0 ? qPrintable(QStringLiteral("at %1 MB/s").arg(bytesPerSecond / 1e6))
                                    : "at full rate",
+                peerSendBuffer > 0 ? qPrintable(QStringLiteral(" (peer send buffer %1 KiB)").arg(peerSendBuffer / 1024)) : "",
                 seconds, qlonglong(junkBytes.load()), l.ateChars, l.ateChars / total / 1e6, answered.size(),
                 sent.size(), late.empty() ? 0.0 : late[late.size() / 2], worst, stall);
 }
@@ -426,6 +431,7 @@ int main(int argc, char **argv)
         junkStream(3, 4e6);
         junkStream(3, 16e6);
         junkStream(3, 0);
+        junkStream(3, 0, 64 * 1024);
     }
     if (all || args.contains(QStringLiteral("flood")))
         datagramFlood();

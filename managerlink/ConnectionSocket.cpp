@@ -83,6 +83,13 @@ ConnectionSocket::ConnectionSocket(QObject *parent, const char *name) : QTcpSock
     connect(this, &QIODevice::readyRead, this, &ConnectionSocket::handleReadyRead);
     connect(this, &QAbstractSocket::errorOccurred, this, &ConnectionSocket::handleError);
     connect(this, &QAbstractSocket::disconnected, this, &ConnectionSocket::connectionClosed);
+    // The system's buffer stays small too: what has arrived is taken within
+    // a few passes, so a frame behind a stream of junk is not kept waiting
+    // behind megabytes of it (the peer holds what it could not send yet).
+    connect(this, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectedState)
+            setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(2 * ChunkSize));
+    });
 }
 
 ConnectionSocket::~ConnectionSocket()
@@ -219,15 +226,14 @@ void ConnectionSocket::handleReadyRead()
 
         // Skip to the C of the next header.
         for (;;) {
-            while (m_pos < m_in.size() && m_in.at(m_pos) != 'C') {
+            const char *bytes = m_in.constData();
+            while (m_pos < m_in.size() && bytes[m_pos] != 'C') {
                 if (budget-- <= 0) {
                     continueLater();
                     return;
                 }
-                emit errorMessage(ateCharText(uchar(m_reportFilter.pass(m_in.at(m_pos)))));
+                emit errorMessage(ateCharText(uchar(m_reportFilter.pass(bytes[m_pos]))));
                 ++m_pos;
-                if (!isOpen())
-                    return;
             }
             if (m_pos < m_in.size())
                 break;
@@ -345,7 +351,8 @@ void ConnectionSocket::deliver(QByteArray body)
 char ConnectionSocket::SecretFilter::pass(char byte)
 {
     static constexpr char open[] = "<FtpPassword";
-    static_assert(sizeof(open) - 1 == sizeof(m_tail), "the tail holds one open tag");
+    constexpr int openSize = int(sizeof(open)) - 1;
+    static_assert(openSize == int(sizeof(m_tail)), "the tail holds one open tag");
     if (byte == '\0')
         return byte;  // the high half of a UTF-16LE code unit
     if (m_secret) {
@@ -355,13 +362,16 @@ char ConnectionSocket::SecretFilter::pass(char byte)
     }
     if (m_openTag && byte == '>')
         m_secret = true;
-    if (m_tailSize == int(sizeof(m_tail))) {
-        std::memmove(m_tail, m_tail + 1, sizeof(m_tail) - 1);
-        m_tail[sizeof(m_tail) - 1] = byte;
-    } else {
-        m_tail[m_tailSize++] = byte;
-    }
-    if (m_tailSize == int(sizeof(m_tail)) && std::memcmp(m_tail, open, sizeof(m_tail)) == 0)
+    // The tail is a ring of the last bytes; it can only end in the open tag
+    // when this byte is the tag's last.
+    m_tail[m_tailNext] = byte;
+    m_tailNext = (m_tailNext + 1) % openSize;
+    if (m_tailSize < openSize)
+        ++m_tailSize;
+    bool tagEnds = byte == open[openSize - 1] && m_tailSize == openSize;
+    for (int k = 0; tagEnds && k < openSize; ++k)
+        tagEnds = m_tail[(m_tailNext + k) % openSize] == open[k];
+    if (tagEnds)
         m_openTag = true;
     else if (byte == '<')
         m_openTag = false;

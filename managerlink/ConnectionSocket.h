@@ -63,6 +63,7 @@ private:
     private:
         char m_tail[12] = {};  // the last non-zero bytes, for "<FtpPassword"
         int m_tailSize = 0;
+        int m_tailNext = 0;
         bool m_openTag = false;
         bool m_secret = false;
     };
