@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "MessageConstructor.h"
+#include "MessageReader_p.h"
 #include "TestSupport.h"
 
 using TestSupport::describe;
@@ -378,6 +379,8 @@ void TestMessage::readerLimits_data()
     QTest::newRow("400,000 nodes") << elements(400000, QStringLiteral("<b/>")) << QString();
     QTest::newRow("400,001 nodes") << elements(400001, QStringLiteral("<b/>")) << "Too many nodes";
     QTest::newRow("400,000 nodes, layout between") << elements(400000, QStringLiteral("\n <b></b>")) << QString();
+    QTest::newRow("400,001 nodes from the second line")
+        << QStringLiteral("<a>\n") + QStringLiteral("<b/>").repeated(400000) + QStringLiteral("</a>") << "Too many nodes";
     QTest::newRow("400,001 nodes, texts") << elements(200001, QStringLiteral("<b/>t")) << "Too many nodes";
     QTest::newRow("400,001 nodes, comments") << elements(400001, QStringLiteral("<!---->")) << "Too many nodes";
     QTest::newRow("400,001 nodes, instructions") << elements(400001, QStringLiteral("<?p?>")) << "Too many nodes";
@@ -397,11 +400,26 @@ void TestMessage::readerLimits()
     int line = 0;
     int column = 0;
     QCOMPARE(Message::parseDocument(xml, doc, &msg, &line, &column), error.isEmpty());
-    if (error.isEmpty())
+
+    // The connection screens 8-bit text before decoding it: the same outcome
+    // and, for a refusal, the same text and place.
+    const QByteArray latin1 = xml.toLatin1();
+    QDomDocument fromBytes;
+    QString bytesMsg;
+    int bytesLine = 0;
+    int bytesColumn = 0;
+    QCOMPARE(MessageReader::parseLatin1Document(latin1, fromBytes, &bytesMsg, &bytesLine, &bytesColumn),
+             error.isEmpty());
+    if (error.isEmpty()) {
+        QCOMPARE(fromBytes.toString(), doc.toString());
         return;
+    }
     QCOMPARE(msg, error);
     QVERIFY(line >= 1);
     QVERIFY(doc.documentElement().isNull());
+    QCOMPARE(bytesMsg, msg);
+    QCOMPARE(bytesLine, line);
+    QCOMPARE(bytesColumn, column);
 }
 
 void TestMessage::maskSecrets_data()
