@@ -231,6 +231,11 @@ void largeMessages()
                  frame(QStringLiteral("<Envelope>%1<Body>%2</Body></Envelope>").arg(header.arg(53), tiny(bodyChars / 2)),
                        true),
                  twoErrors);
+    // The most a message may hold: 400,000 nodes, here without a header, so
+    // that its (cut) text is reported.
+    largeMessage("399,998 empty elements (the budget), no header",
+                 frame(QStringLiteral("<Envelope><Body>%1</Body></Envelope>").arg(tiny(399998 * 4)), false),
+                 [](Link &l) { return !l.errors.isEmpty(); });
     QList<EventItem> events;
     for (int n = 0; n < 10000; ++n) {
         EventItem e;
