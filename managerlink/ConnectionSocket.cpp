@@ -3,11 +3,18 @@
 #include <QScopeGuard>
 #include <QtEndian>
 
+#include <cstring>
+
 #include "MessageConstructor.h"
+#include "MessageReader_p.h"
 
 namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
+// Reading yields to the event loop after about this many bytes (frames, or
+// bytes eaten out of step with one report each) and goes on in the next
+// pass, so that a peer streaming junk cannot hold the loop.
+constexpr qsizetype MaxBytesPerPass = 32 * 1024;
 const QByteArray LengthHeader("Content-Length:");
 
 // Overwrites the text of every FtpPassword element, in either encoding, so
@@ -43,6 +50,21 @@ QByteArray maskBody(QByteArray body)
     return body;
 }
 
+// A UTF-16LE document starts, after blanks (and byte order marks), with '<'.
+// Anything else, such as an 8-bit body read as UTF-16LE, is none, and is not
+// handed to the reader, which takes long to refuse megabytes of it.
+bool mayBeUtf16Document(const QByteArray &body)
+{
+    for (qsizetype n = 0; n + 1 < body.size(); n += 2) {
+        const char16_t c = qFromLittleEndian<quint16>(body.constData() + n);
+        if (c == u'<')
+            return true;
+        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n' && c != 0xFEFF)
+            return false;
+    }
+    return false;
+}
+
 QString decodeUtf16(const QByteArray &body)
 {
     QString text(body.size() / 2, Qt::Uninitialized);
@@ -61,6 +83,13 @@ ConnectionSocket::ConnectionSocket(QObject *parent, const char *name) : QTcpSock
     connect(this, &QIODevice::readyRead, this, &ConnectionSocket::handleReadyRead);
     connect(this, &QAbstractSocket::errorOccurred, this, &ConnectionSocket::handleError);
     connect(this, &QAbstractSocket::disconnected, this, &ConnectionSocket::connectionClosed);
+    // The system's buffer stays small too: what has arrived is taken within
+    // a few passes, so a frame behind a stream of junk is not kept waiting
+    // behind megabytes of it (the peer holds what it could not send yet).
+    connect(this, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectedState)
+            setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(2 * ChunkSize));
+    });
 }
 
 ConnectionSocket::~ConnectionSocket()
@@ -148,12 +177,39 @@ bool ConnectionSocket::discardPending()
     return true;
 }
 
+void ConnectionSocket::continueLater()
+{
+    if (m_continuePending)
+        return;
+    m_continuePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_continuePending = false;
+            handleReadyRead();
+        },
+        Qt::QueuedConnection);
+}
+
+const QString &ConnectionSocket::ateCharText(uchar byte)
+{
+    // One report per byte eaten: each byte value's text is made once per
+    // connection.
+    if (m_ateCharTexts.isEmpty())
+        m_ateCharTexts.resize(256);
+    QString &text = m_ateCharTexts[byte];
+    if (text.isNull())
+        text = tr("Ate char: %1").arg(byte);
+    return text;
+}
+
 void ConnectionSocket::handleReadyRead()
 {
     if (m_reading)
         return;
     m_reading = true;
     const auto done = qScopeGuard([this] { m_reading = false; });
+    qsizetype budget = MaxBytesPerPass;
 
     for (;;) {
         // A slot may close the connection while a document is delivered.
@@ -161,13 +217,22 @@ void ConnectionSocket::handleReadyRead()
             return;
         if ((m_skipLine || m_discard > 0) && !discardPending())
             return;
+        if (budget <= 0) {
+            continueLater();
+            return;
+        }
         if (available() == 0 && !pull())
             return;
 
         // Skip to the C of the next header.
         for (;;) {
-            while (m_pos < m_in.size() && m_in.at(m_pos) != 'C') {
-                emit errorMessage(tr("Ate char: %1").arg(uchar(m_reportFilter.pass(m_in.at(m_pos)))));
+            const char *bytes = m_in.constData();
+            while (m_pos < m_in.size() && bytes[m_pos] != 'C') {
+                if (budget-- <= 0) {
+                    continueLater();
+                    return;
+                }
+                emit errorMessage(ateCharText(uchar(m_reportFilter.pass(bytes[m_pos]))));
                 ++m_pos;
             }
             if (m_pos < m_in.size())
@@ -190,11 +255,13 @@ void ConnectionSocket::handleReadyRead()
                 tr("Malformed Content-Length line: %1")
                     .arg(QString::fromLatin1(m_reportFilter.pass(m_in.mid(m_pos, MaxHeaderLineLength)))));
             m_pos += MaxHeaderLineLength;
+            budget -= MaxHeaderLineLength;
             continue;
         }
 
         // Offsets from m_pos only: pull() may move the buffer's contents.
         const qsizetype headerLength = lf + 1 - m_pos;
+        budget -= headerLength;
         const QByteArray line = m_in.mid(m_pos, headerLength);
         if (!line.startsWith(LengthHeader)) {
             emit errorMessage(
@@ -239,42 +306,53 @@ void ConnectionSocket::handleReadyRead()
         while (available() < length && pull()) {
         }
         const qsizetype got = qMin<qsizetype>(available(), length);
-        const QByteArray body = m_in.mid(m_pos, got);
+        QByteArray body = m_in.mid(m_pos, got);
         m_pos += got;
+        budget -= got;
         if (got < length) {
             emit errorMessage(tr("Expected %1 bytes of xml, read %2").arg(length).arg(got));
             continue;
         }
-        deliver(body);
+        deliver(std::move(body));
     }
 }
 
-void ConnectionSocket::deliver(const QByteArray &body)
+void ConnectionSocket::deliver(QByteArray body)
 {
     m_reportFilter.reset();
     QDomDocument doc;
-    const QString unicodeText = decodeUtf16(body);
-    if (Message::parseDocument(unicodeText, doc)) {
-        m_usingUnicode = true;
-        emit readDocument(doc);
-        return;
+    if (mayBeUtf16Document(body)) {
+        // Freed before the second attempt: a body may be 16 MiB.
+        const QString unicodeText = decodeUtf16(body);
+        if (Message::parseDocument(unicodeText, doc)) {
+            m_usingUnicode = true;
+            emit readDocument(doc);
+            return;
+        }
     }
-    const QString asciiText = QString::fromLatin1(body.constData(), qstrnlen(body.constData(), body.size()));
     QString msg;
     int line = 0;
     int column = 0;
-    if (Message::parseDocument(asciiText, doc, &msg, &line, &column)) {
+    if (MessageReader::parseLatin1Document(QByteArrayView(body.constData(), qstrnlen(body.constData(), body.size())),
+                                           doc, &msg, &line, &column)) {
         m_usingUnicode = false;
         emit readDocument(doc);
         return;
     }
-    emit errorMessage(tr("XML: %1").arg(Message::maskSecrets(decodeUtf16(maskBody(body)))));
+    // One copy of the body at a time while its report is made.
+    QString quoted = decodeUtf16(maskBody(std::move(body)));
+    quoted = Message::maskSecrets(quoted);
+    const QString report = tr("XML: %1").arg(quoted);
+    quoted.clear();
+    emit errorMessage(report);
     emit errorMessage(tr("Error parsing XML: %1 at line %2, column %3").arg(msg).arg(line).arg(column));
 }
 
 char ConnectionSocket::SecretFilter::pass(char byte)
 {
-    static const QByteArray open("<FtpPassword");
+    static constexpr char open[] = "<FtpPassword";
+    constexpr int openSize = int(sizeof(open)) - 1;
+    static_assert(openSize == int(sizeof(m_tail)), "the tail holds one open tag");
     if (byte == '\0')
         return byte;  // the high half of a UTF-16LE code unit
     if (m_secret) {
@@ -284,10 +362,16 @@ char ConnectionSocket::SecretFilter::pass(char byte)
     }
     if (m_openTag && byte == '>')
         m_secret = true;
-    m_tail.append(byte);
-    if (m_tail.size() > open.size())
-        m_tail.remove(0, m_tail.size() - open.size());
-    if (m_tail == open)
+    // The tail is a ring of the last bytes; it can only end in the open tag
+    // when this byte is the tag's last.
+    m_tail[m_tailNext] = byte;
+    m_tailNext = (m_tailNext + 1) % openSize;
+    if (m_tailSize < openSize)
+        ++m_tailSize;
+    bool tagEnds = byte == open[openSize - 1] && m_tailSize == openSize;
+    for (int k = 0; tagEnds && k < openSize; ++k)
+        tagEnds = m_tail[(m_tailNext + k) % openSize] == open[k];
+    if (tagEnds)
         m_openTag = true;
     else if (byte == '<')
         m_openTag = false;

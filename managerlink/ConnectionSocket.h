@@ -2,6 +2,8 @@
 #define MANAGERLINK_CONNECTIONSOCKET_H
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QDomDocument>
 #include <QTcpSocket>
 
@@ -44,7 +46,10 @@ private:
     bool pull();
     qsizetype available() const { return m_in.size() - m_pos; }
     bool discardPending();
-    void deliver(const QByteArray &body);
+    void deliver(QByteArray body);
+    // Takes the rest of what is received in a later pass of the event loop.
+    void continueLater();
+    const QString &ateCharText(uchar byte);
 
     // Masks FtpPassword text in the bytes that get quoted in reports while
     // the stream is out of step (eaten bytes, malformed lines).
@@ -56,7 +61,9 @@ private:
         void reset() { *this = SecretFilter(); }
 
     private:
-        QByteArray m_tail;  // the last non-zero bytes, for "<FtpPassword"
+        char m_tail[12] = {};  // the last non-zero bytes, for "<FtpPassword"
+        int m_tailSize = 0;
+        int m_tailNext = 0;
         bool m_openTag = false;
         bool m_secret = false;
     };
@@ -68,6 +75,8 @@ private:
     bool m_skipLine = false;  // the blank line of an oversized frame
     qint64 m_discard = 0;     // body bytes of an oversized frame still to drop
     bool m_reading = false;
+    bool m_continuePending = false;
+    QList<QString> m_ateCharTexts;
 };
 
 #endif

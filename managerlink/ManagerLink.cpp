@@ -6,6 +6,7 @@
 
 #include "ConnectionSocket.h"
 #include "DiscoverSocket.h"
+#include "ManagerLinkFeed_p.h"
 #include "MessageConstructor.h"
 
 namespace {
@@ -15,30 +16,56 @@ int timerMs(unsigned long ms)
     return int(qMin<unsigned long>(ms, INT_MAX));
 }
 
-// The text form of a received message for a report, every password element
-// emptied first: also one with a namespace prefix, which the field reader
-// takes for the password too.
+// A report quotes at most this much of a message: a peer may send millions
+// of nodes, and the report is for a reader.
+constexpr int ReportNodes = 4096;
+constexpr qsizetype ReportCharacters = 64 * 1024;
+
+// The first nodes of a received message, copied for a report in document
+// order; every password element's content becomes asterisks, also one with
+// a namespace prefix, which the field reader takes for the password too.
+class ReportCopy
+{
+public:
+    explicit ReportCopy(const QDomDocument &doc) : m_copy(doc.cloneNode(false).toDocument())
+    {
+        copyChildren(doc, m_copy);
+    }
+    const QDomDocument &copy() const { return m_copy; }
+
+private:
+    void copyChildren(const QDomNode &from, QDomNode to)
+    {
+        for (QDomNode n = from.firstChild(); !n.isNull(); n = n.nextSibling()) {
+            if (m_nodes >= ReportNodes || m_characters >= ReportCharacters)
+                return;
+            if (n.isDocumentType())
+                continue;
+            ++m_nodes;
+            QDomNode c = m_copy.importNode(n, false);
+            if (c.isCharacterData()) {
+                QDomCharacterData data = c.toCharacterData();
+                const qsizetype room = ReportCharacters - m_characters;
+                if (data.length() > room)
+                    data.setData(data.data().left(room));
+                m_characters += data.length();
+            }
+            to.appendChild(c);
+            if (n.isElement() && n.toElement().tagName() == QLatin1String("FtpPassword"))
+                c.appendChild(m_copy.createTextNode(QStringLiteral("********")));
+            else
+                copyChildren(n, c);
+        }
+    }
+
+    QDomDocument m_copy;
+    int m_nodes = 0;
+    qsizetype m_characters = 0;
+};
+
 QString reportText(const QDomDocument &doc)
 {
-    QDomDocument copy = doc.cloneNode(true).toDocument();
-    QDomNode n = copy.firstChild();
-    while (!n.isNull()) {
-        QDomElement e = n.toElement();
-        if (!e.isNull() && e.tagName() == QLatin1String("FtpPassword")) {
-            while (e.hasChildNodes())
-                e.removeChild(e.firstChild());
-            e.appendChild(copy.createTextNode(QStringLiteral("********")));
-        }
-        if (n.hasChildNodes() && !(n.isElement() && n.toElement().tagName() == QLatin1String("FtpPassword"))) {
-            n = n.firstChild();
-            continue;
-        }
-        while (!n.isNull() && n.nextSibling().isNull())
-            n = n.parentNode();
-        if (!n.isNull())
-            n = n.nextSibling();
-    }
-    return Message::maskSecrets(copy.toString());
+    return Message::maskSecrets(ReportCopy(doc).copy().toString());
 }
 
 } // namespace
@@ -166,13 +193,31 @@ void ManagerLink::createCommandConnection(QString address, int port)
     m_registrationDeadline.start(timerMs(m_registrationTimeout));
     emit statusMessage(tr("Command Connection: %1, %2").arg(address).arg(port));
 
+    createCommandSocket();
+    m_commandSocket->connectToHost(address, quint16(port));
+}
+
+void ManagerLink::createCommandSocket()
+{
     m_commandSocket = new ConnectionSocket(this, "command socket");
     connect(m_commandSocket, &QAbstractSocket::connected, this, &ManagerLink::commandSocketConnected);
     connect(m_commandSocket, &ConnectionSocket::connectionClosed, this, &ManagerLink::commandSocketClosed);
     connect(m_commandSocket, &ConnectionSocket::errorMessage, this, &ManagerLink::errorMessage);
     connect(m_commandSocket, &ConnectionSocket::readDocument, this, &ManagerLink::readDocument,
             Qt::DirectConnection);
-    m_commandSocket->connectToHost(address, quint16(port));
+}
+
+bool ManagerLinkFeed::adoptCommandSocket(ManagerLink &link, qintptr descriptor, bool unicode)
+{
+    link.m_state = ManagerLink::StateClosed;
+    link.closeDiscoverSocket();
+    link.closeCommandSocket();
+    link.createCommandSocket();
+    link.m_commandSocket->setUsingUnicode(unicode);
+    if (!link.m_commandSocket->setSocketDescriptor(descriptor))
+        return false;
+    link.m_state = ManagerLink::StateConnecting;
+    return true;
 }
 
 void ManagerLink::commandSocketConnected()

@@ -205,9 +205,12 @@ private slots:
     void holdTimeout();
 
 private:
+    friend class ManagerLinkFeed;
+
     void closeDiscoverSocket();
     void closeCommandSocket();
     void createCommandConnection(QString address, int port);
+    void createCommandSocket();
     void sendDiscoverPacket(bool broadcast);
     quint32 getIPAddress();
     bool send(QDomDocument doc);

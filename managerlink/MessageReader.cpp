@@ -1,4 +1,5 @@
 #include "MessageConstructor.h"
+#include "MessageReader_p.h"
 
 #include <QCoreApplication>
 #include <QDomNodeList>
@@ -14,35 +15,71 @@ namespace {
 // expansion), so such documents are refused before they are built.
 constexpr int MaxNesting = 64;
 constexpr int MaxAttributes = 64;
+// Each node of the document costs a few hundred bytes and its share of the
+// time to build it, while a frame may hold 16 MiB of tiny elements (four
+// million of them). The largest list a manager sends, 10,000 records, is
+// about 130,000 nodes; documents beyond this budget are refused unread.
+constexpr qsizetype MaxNodes = 400000;
+
+template <typename View>
+bool hasNonBlank(View text, qsizetype from, qsizetype to)
+{
+    for (; from < to; ++from)
+        if (!QChar(text.at(from)).isSpace())
+            return true;
+    return false;
+}
 
 // Looks at the markup for what the reader must never be given: an internal
-// DTD subset, or more than MaxAttributes attributes. Returns the error
-// text, empty when there is none, and where it starts in `at`.
-QString screenMarkup(const QString &text, qsizetype &at)
+// DTD subset, more than MaxAttributes attributes, or more than MaxNodes
+// nodes (elements, texts, comments and the like). Returns the error text,
+// empty when there is none, and where it starts in `at`.
+// View is QStringView or, for 8-bit text not yet decoded, QLatin1String.
+template <typename View>
+QString screenMarkup(View text, qsizetype &at)
 {
     const qsizetype size = text.size();
     int attributes = 0;
+    qsizetype nodes = 0;
     qsizetype n = 0;
+    qsizetype textFrom = 0;  // where the character data before the next markup starts
+    const auto tooMany = [] { return QCoreApplication::translate("Message", "Too many nodes"); };
     while ((n = text.indexOf(u'<', n)) >= 0) {
         at = n;
-        const QStringView rest = QStringView(text).mid(n);
+        if (hasNonBlank(text, textFrom, n) && ++nodes > MaxNodes)
+            return tooMany();
+        const QChar next = n + 1 < size ? QChar(text.at(n + 1)) : QChar();
+        const View rest = text.mid(n);
         const auto skipPast = [&](QStringView end) {
             const qsizetype e = text.indexOf(end, n + 2);
             n = e < 0 ? size : e + end.size();
+            textFrom = n;
         };
-        if (rest.startsWith(u"<!--")) {
-            skipPast(u"-->");
-            continue;
-        }
-        if (rest.startsWith(u"<![CDATA[")) {
-            skipPast(u"]]>");
-            continue;
-        }
-        if (rest.startsWith(u"<?")) {
+        bool declaration = false;
+        if (next == u'!') {
+            if (rest.startsWith(u"<!--")) {
+                if (++nodes > MaxNodes)
+                    return tooMany();
+                skipPast(u"-->");
+                continue;
+            }
+            if (rest.startsWith(u"<![CDATA[")) {
+                if (++nodes > MaxNodes)
+                    return tooMany();
+                skipPast(u"]]>");
+                continue;
+            }
+            declaration = true;
+            if (!rest.startsWith(u"<!DOCTYPE") && ++nodes > MaxNodes)
+                return tooMany();
+        } else if (next == u'?') {
+            if (++nodes > MaxNodes)
+                return tooMany();
             skipPast(u"?>");
             continue;
+        } else if (next != u'/' && ++nodes > MaxNodes) {
+            return tooMany();
         }
-        const bool declaration = rest.startsWith(u"<!");
         QChar quote;
         for (++n; n < size; ++n) {
             const QChar c = text.at(n);
@@ -59,6 +96,7 @@ QString screenMarkup(const QString &text, qsizetype &at)
                 return QCoreApplication::translate("Message", "Too many attributes");
             }
         }
+        textFrom = qMin(n + 1, size);
     }
     return QString();
 }
@@ -96,22 +134,61 @@ QString Message::getValueByName(QDomElement &parent, QString name)
     return e.text();
 }
 
+namespace {
+
+// The refusal of the screen as the reader's errors are given.
+template <typename View>
+bool refuse(View text, const QString &refused, qsizetype at, QString *errorMsg, int *errorLine, int *errorColumn)
+{
+    if (refused.isEmpty())
+        return false;
+    qsizetype lines = 1;
+    qsizetype lineStart = 0;
+    for (qsizetype n = 0; n < at; ++n) {
+        if (QChar(text.at(n)) == u'\n') {
+            ++lines;
+            lineStart = n + 1;
+        }
+    }
+    if (errorMsg)
+        *errorMsg = refused;
+    if (errorLine)
+        *errorLine = int(qMin<qsizetype>(lines, INT_MAX));
+    if (errorColumn)
+        *errorColumn = int(qMin<qsizetype>(at - lineStart, INT_MAX));
+    return true;
+}
+
+bool readScreened(const QString &text, QDomDocument &doc, QString *errorMsg, int *errorLine, int *errorColumn);
+
+} // namespace
+
 bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *errorMsg, int *errorLine,
                             int *errorColumn)
 {
     qsizetype at = 0;
-    const QString refused = screenMarkup(text, at);
-    if (!refused.isEmpty()) {
-        const qsizetype lineStart = text.lastIndexOf(u'\n', at) + 1;
-        if (errorMsg)
-            *errorMsg = refused;
-        if (errorLine)
-            *errorLine = int(qMin<qsizetype>(text.left(at).count(u'\n') + 1, INT_MAX));
-        if (errorColumn)
-            *errorColumn = int(qMin<qsizetype>(at - lineStart, INT_MAX));
+    const QString refused = screenMarkup(QStringView(text), at);
+    if (refuse(QStringView(text), refused, at, errorMsg, errorLine, errorColumn))
         return false;
-    }
+    return readScreened(text, doc, errorMsg, errorLine, errorColumn);
+}
 
+bool MessageReader::parseLatin1Document(QByteArrayView latin1, QDomDocument &doc, QString *errorMsg,
+                                        int *errorLine, int *errorColumn)
+{
+    // Screened before it is decoded: a refused body is never copied.
+    const QLatin1String view(latin1.data(), latin1.size());
+    qsizetype at = 0;
+    const QString refused = screenMarkup(view, at);
+    if (refuse(view, refused, at, errorMsg, errorLine, errorColumn))
+        return false;
+    return readScreened(QString(view), doc, errorMsg, errorLine, errorColumn);
+}
+
+namespace {
+
+bool readScreened(const QString &text, QDomDocument &doc, QString *errorMsg, int *errorLine, int *errorColumn)
+{
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(true);
     int depth = 0;
@@ -196,6 +273,8 @@ bool Message::parseDocument(const QString &text, QDomDocument &doc, QString *err
     return true;
 }
 
+} // namespace
+
 QString Message::maskSecrets(const QString &text)
 {
     // One pass, so that hostile text cannot make it slow: each password
@@ -238,6 +317,8 @@ QString Message::maskSecrets(const QString &text)
         pos = end;
         from = end + close.size();
     }
+    if (pos == 0)
+        return text;  // nothing masked: no copy
     masked += QStringView(text).mid(pos);
     return masked;
 }

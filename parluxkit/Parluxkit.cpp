@@ -1,6 +1,7 @@
 #include "Parluxkit.h"
 
 #include "ParluxFirmware_p.h"
+#include "ParluxReplyFeed_p.h"
 #include "ParluxSocket.h"
 
 #include <QPointer>
@@ -519,6 +520,19 @@ void Parlux::checkSocket()
             return; // a receiver deleted us
     }
     restartPoll();
+}
+
+void ParluxReplyFeed::feed(Parlux &parlux, const unsigned char *data, int len)
+{
+    // As the poll receives it: at most a buffer's worth, the rest of the
+    // buffer poisoned.
+    unsigned char buf[PollBufferSize];
+    len = std::clamp(len, 0, PollBufferSize);
+    if (len > 0)
+        std::memcpy(buf, data, size_t(len));
+    PARLUX_POISON(buf + len, PollBufferSize - len);
+    parlux.handleDatagram(buf, len);
+    PARLUX_UNPOISON(buf, PollBufferSize);
 }
 
 void Parlux::handleDatagram(const unsigned char *data, int len)

@@ -112,6 +112,8 @@ signals:
                                    unsigned char b);
 
 private:
+    friend class ParluxReplyFeed;
+
     void handleDatagram(const unsigned char *data, int len);
     int sendRequest(unsigned int address, const unsigned char *buf, int len);
     int sendBroadcast(const unsigned char *buf, int len);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <cstring>
+
 namespace ZelmSettings {
 
 std::unique_ptr<QSettings> open()
@@ -39,11 +41,29 @@ std::optional<bool> parseBool(const QVariant &stored)
     return std::nullopt;
 }
 
+namespace {
+
+// A colour the store kept as a variant is read back by the toolkit's stream
+// operator, which takes its spec as stored without checking it: a spec
+// outside the enumeration makes every use of that colour undefined, so it
+// is looked at in the bytes (the spec is QColor's first member) first.
+bool knownSpec(const QVariant &colour)
+{
+    static_assert(sizeof(QColor::Spec) == sizeof(int), "QColor keeps its spec as an int");
+    int spec = QColor::Invalid;
+    std::memcpy(&spec, colour.constData(), sizeof spec);
+    return spec >= QColor::Invalid && spec <= QColor::ExtendedRgb;
+}
+
+} // namespace
+
 std::optional<QColor> parseColor(const QVariant &stored)
 {
     if (!stored.isValid())
         return std::nullopt;
     if (stored.typeId() == QMetaType::QColor) {
+        if (!knownSpec(stored))
+            return std::nullopt;
         const QColor c = stored.value<QColor>();
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
     }

@@ -152,6 +152,7 @@ private slots:
     void onlySentCommandsAreUnhandled();
     void headerAnywhere();
     void missingHeaderMasksPassword();
+    void missingHeaderReportIsCut();
     void setProcessNameIsAnswered_data();
     void setProcessNameIsAnswered();
     void repeatedRegisterReply();
@@ -160,6 +161,7 @@ private slots:
     void senders();
     void sendersWithoutConnection();
     void listRoundTrip();
+    void largestListStillParses();
 
 private:
     // Sends one message text and returns what the client emitted for it.
@@ -415,6 +417,31 @@ void TestDispatch::missingHeaderMasksPassword()
     QVERIFY2(prefixed.first().contains(QStringLiteral("<FtpUser>u</FtpUser>")), qPrintable(prefixed.first()));
 }
 
+// The report quotes a message without a header in full while it is small,
+// exactly as the document prints; of a large one only the first nodes.
+void TestDispatch::missingHeaderReportIsCut()
+{
+    const QStringList small = deliver(QStringLiteral(
+        "<!DOCTYPE Envelope><Envelope xmlns:p=\"urn:x\"><?pi data?><!--note--><Body><p:Name>a&amp;b</p:Name>"
+        "<![CDATA[<c>]]><FtpPassword>secret<i/></FtpPassword></Body></Envelope>"));
+    QCOMPARE(small, QStringList{QStringLiteral(
+        "errorMessage(\"Failed to parse header from:\n<!DOCTYPE Envelope>\n<Envelope>\n<?pi data?>\n <!--note-->\n"
+        " <Body>\n  <p:Name xmlns:p=\"urn:x\">a&amp;b</p:Name><![CDATA[<c>]]><FtpPassword>********</FtpPassword>\n"
+        " </Body>\n</Envelope>\n\")")});
+
+    // 300,000 elements (within the node budget) and one long text.
+    const QString many = QStringLiteral("<Envelope><Body><Log>%1</Log>%2</Body></Envelope>")
+                             .arg(QString(200000, QLatin1Char('t')), QStringLiteral("<a/>").repeated(300000));
+    const QStringList got = deliver(many);
+    QCOMPARE(got.size(), 1);
+    QVERIFY2(got.first().startsWith(QStringLiteral("errorMessage(\"Failed to parse header from:\n<Envelope>\n"
+                                                   " <Body>\n  <Log>ttt")),
+             qPrintable(got.first().left(200)));
+    // At most 64 Ki characters of text and 4096 nodes are quoted.
+    QVERIFY2(got.first().size() < 64 * 1024 + 4096 * 16, qPrintable(QString::number(got.first().size())));
+    QVERIFY(got.first().endsWith(QStringLiteral("</Body>\n</Envelope>\n\")")));
+}
+
 void TestDispatch::setProcessNameIsAnswered_data()
 {
     QTest::addColumn<QString>("body");
@@ -478,6 +505,30 @@ void TestDispatch::sendersWithoutConnection()
     ManagerLink idle(7, QStringLiteral("idle"));
     for (const SenderCase &c : senderCases())
         QVERIFY2(!c.send(idle), c.name);
+}
+
+// The largest list a manager sends, 10,000 records (4.4 MB as UTF-16LE),
+// stays well within the node budget of a message.
+void TestDispatch::largestListStillParses()
+{
+    QList<EventItem> events;
+    for (int n = 0; n < 10000; ++n) {
+        EventItem e;
+        e.name = QStringLiteral("Event %1").arg(n);
+        e.trigger = quint32(n);
+        e.show = QStringLiteral("show%1.show").arg(n % 50);
+        e.zone = QStringLiteral("Zone %1").arg(n % 7);
+        e.transitionType = TransitionType(n % 3);
+        e.transitionTime = n % 1000;
+        events.append(e);
+    }
+    QList<EventItem> got;
+    const auto c = connect(m_client.get(), &ManagerLink::listEventsReply, this,
+                           [&](unsigned long, QList<EventItem> list) { got = list; });
+    m_fake->sendDocument(Message::createListEventsReply(0, ClientID, 3, events));
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 10000, 60000);
+    disconnect(c);
+    QVERIFY(got == events);
 }
 
 void TestDispatch::listRoundTrip()

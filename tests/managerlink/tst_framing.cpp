@@ -47,6 +47,7 @@ private slots:
     void secretsMaskedOutOfStep();
     void secretLengthLineMasked();
     void oversizedFrameDiscarded();
+    void junkEatenInBoundedPasses();
     void overlongHeaderLine();
     void sendFrames();
     void sendWithoutConnection();
@@ -256,6 +257,20 @@ void TestFraming::hostileBodies_data()
         << asciiFrame(QStringLiteral("<!DOCTYPE d [<!ENTITY e \"%1\">]><a>%2</a>")
                           .arg(QString(4000, QLatin1Char('x')), QStringLiteral("&e;").repeated(100000)))
         << "Internal DTD subsets are not accepted";
+    // Well-formed, but 16 MiB of empty elements: four million nodes.
+    const QString tiny = QStringLiteral("<a/>").repeated(4 * 1024 * 1024 - 64);
+    QTest::newRow("16 MiB of empty elements, 8-bit")
+        << asciiFrame(QStringLiteral("<r>%1</r>").arg(tiny)) << "Too many nodes";
+    QTest::newRow("16 MiB of empty elements with a header, 8-bit")
+        << asciiFrame(QStringLiteral("<Envelope><Header><Command>6</Command></Header>%1</Envelope>").arg(tiny.left(4000000 * 4)))
+        << "Too many nodes";
+    // As UTF-16LE the body's zero bytes make the 8-bit attempt fail at once.
+    QTest::newRow("list reply of 2 million empty elements, UTF-16LE")
+        << utf16Frame(QStringLiteral("<Envelope><Header><SenderID>0</SenderID><TargetID>7</TargetID>"
+                                     "<RequestID>1</RequestID><Command>53</Command></Header><Body>%1</Body>"
+                                     "</Envelope>")
+                          .arg(tiny.left(2000000 * 4)))
+        << "";
 }
 
 // Bodies that would take the reader unbounded time, memory or stack are
@@ -334,6 +349,33 @@ void TestFraming::secretLengthLineMasked()
     QVERIFY2(m_errors.last().startsWith(QStringLiteral("Invalid length value: ")), qPrintable(m_errors.last()));
     for (const QString &e : std::as_const(m_errors))
         QVERIFY2(!e.contains(QStringLiteral("secret")), qPrintable(e));
+}
+
+// A length that is no int, then bytes without end: each byte is reported
+// as eaten, in order, but a bounded amount per pass of the event loop, so
+// that timers and other sockets are served in between; a frame behind the
+// junk is still read.
+void TestFraming::junkEatenInBoundedPasses()
+{
+    constexpr int Junk = 256 * 1024;
+    int passesSeen = 0;
+    int reportsAtFirstPass = -1;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (m_errors.size() > 1 && passesSeen++ == 0)
+            reportsAtFirstPass = int(m_errors.size());
+    });
+    ticker.start();
+    QCOMPARE(m_peer->write("Content-Length: 4294967296\r\n" + QByteArray(Junk, 'x')), qint64(Junk + 28));
+    sync();
+    ticker.stop();
+    QCOMPARE(m_errors.size(), Junk + 1);
+    QCOMPARE(m_errors.first(), QStringLiteral("Invalid length value:  4294967296\r\n"));
+    QCOMPARE(m_errors.last(), QStringLiteral("Ate char: 120"));
+    QCOMPARE(m_errors.count(QStringLiteral("Ate char: 120")), Junk);
+    // The loop ran while the junk was being eaten, not only after it.
+    QVERIFY2(passesSeen > 1 && reportsAtFirstPass < Junk, qPrintable(QString::number(reportsAtFirstPass)));
 }
 
 void TestFraming::oversizedFrameDiscarded()

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "MessageConstructor.h"
+#include "MessageReader_p.h"
 #include "TestSupport.h"
 
 using TestSupport::describe;
@@ -369,6 +370,24 @@ void TestMessage::readerLimits_data()
     QTest::newRow("attribute defaults") << "<!DOCTYPE d [<!ATTLIST a x CDATA \"1\">]><a/>"
                                         << "Internal DTD subsets are not accepted";
     QTest::newRow("bracket in a quoted system id") << "<!DOCTYPE d SYSTEM \"a[b\"><a/>" << QString();
+    // The node budget: 400,000 nodes are read, one more is refused, whether
+    // the nodes are elements, texts, comments or the like. Blank layout
+    // between elements and end tags are no nodes.
+    const auto elements = [](int count, const QString &each) {
+        return QStringLiteral("<a>") + each.repeated(count - 1) + QStringLiteral("</a>");
+    };
+    QTest::newRow("400,000 nodes") << elements(400000, QStringLiteral("<b/>")) << QString();
+    QTest::newRow("400,001 nodes") << elements(400001, QStringLiteral("<b/>")) << "Too many nodes";
+    QTest::newRow("400,000 nodes, layout between") << elements(400000, QStringLiteral("\n <b></b>")) << QString();
+    QTest::newRow("400,001 nodes from the second line")
+        << QStringLiteral("<a>\n") + QStringLiteral("<b/>").repeated(400000) + QStringLiteral("</a>") << "Too many nodes";
+    QTest::newRow("400,001 nodes, texts") << elements(200001, QStringLiteral("<b/>t")) << "Too many nodes";
+    QTest::newRow("400,001 nodes, comments") << elements(400001, QStringLiteral("<!---->")) << "Too many nodes";
+    QTest::newRow("400,001 nodes, instructions") << elements(400001, QStringLiteral("<?p?>")) << "Too many nodes";
+    QTest::newRow("16 MiB of empty elements")
+        << QStringLiteral("<Envelope><Header><Command>6</Command></Header><Body>%1</Body></Envelope>")
+               .arg(QStringLiteral("<a/>").repeated(4 * 1024 * 1024))
+        << "Too many nodes";
 }
 
 // Whatever a peer sends, reading stays bounded in time, memory and stack.
@@ -381,11 +400,26 @@ void TestMessage::readerLimits()
     int line = 0;
     int column = 0;
     QCOMPARE(Message::parseDocument(xml, doc, &msg, &line, &column), error.isEmpty());
-    if (error.isEmpty())
+
+    // The connection screens 8-bit text before decoding it: the same outcome
+    // and, for a refusal, the same text and place.
+    const QByteArray latin1 = xml.toLatin1();
+    QDomDocument fromBytes;
+    QString bytesMsg;
+    int bytesLine = 0;
+    int bytesColumn = 0;
+    QCOMPARE(MessageReader::parseLatin1Document(latin1, fromBytes, &bytesMsg, &bytesLine, &bytesColumn),
+             error.isEmpty());
+    if (error.isEmpty()) {
+        QCOMPARE(fromBytes.toString(), doc.toString());
         return;
+    }
     QCOMPARE(msg, error);
     QVERIFY(line >= 1);
     QVERIFY(doc.documentElement().isNull());
+    QCOMPARE(bytesMsg, msg);
+    QCOMPARE(bytesLine, line);
+    QCOMPARE(bytesColumn, column);
 }
 
 void TestMessage::maskSecrets_data()
