@@ -129,6 +129,9 @@ ZelmMainWindow::ZelmMainWindow(const QString &mapPath, QWidget *parent, const QS
             qOverload<>(&ZelmMainWindow::setDirty));
     m_supplyCounts = new SupplyCounts(m_supplyContainer, this);
     connect(m_supplyCounts, &SupplyCounts::counted, this, &ZelmMainWindow::supplyListUpdated);
+    // The map's own commands (another template for the selected supplies)
+    // remake map items without a registry announcement.
+    connect(m_mapView, &CanvasView::dirty, m_supplyCounts, &SupplyCounts::schedule);
     m_fixtureContainer = new FixtureContainer(m_manager, this,
                                               QStringLiteral("fixture container"));
     connect(m_fixtureContainer, &FixtureContainer::dirty, this,

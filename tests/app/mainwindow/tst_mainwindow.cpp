@@ -283,6 +283,15 @@ void TestMainWindow::countsFollowEachCommand()
     w->supplyContainer()->createNewSupply();
     QTRY_VERIFY(!w->supplyCounts()->pending());
     QCOMPARE(w->interfaceCountLabel()->text(), QStringLiteral(" 7 interfaces "));
+
+    // The map's "Change Selected Templates" gives the seven supplies new
+    // map items: the nodes are counted again, though no supply was listed
+    // or placed anew.
+    seam.chosenTemplate = Rig::makeTemplate(*w, QStringLiteral("U"), 5, 1); // 5 nodes
+    w->mapView()->selectAllItems();
+    w->mapView()->handleChangeSelectionTemplates();
+    QTRY_COMPARE(w->nodeCountLabel()->text(), QStringLiteral(" 35 nodes "));
+    QCOMPARE(w->interfaceCountLabel()->text(), QStringLiteral(" 7 interfaces "));
 }
 
 void TestMainWindow::countsCoalesceABurst()
