@@ -25,6 +25,10 @@ private Q_SLOTS:
     void noManagerStaysNotConnected();
 };
 
+// A loaded machine (the sanitizer suite runs side by side) may take seconds
+// per step; the steps themselves are immediate.
+constexpr int Patience = 20000;
+
 void TestManagerConnection::labelFollowsTheConnection()
 {
     FakeManager fake;
@@ -36,19 +40,19 @@ void TestManagerConnection::labelFollowsTheConnection()
     auto w = Rig::makeWindow();
     QCOMPARE(w->connectionLabel()->text(), QStringLiteral(" Not Connected "));
 
-    QVERIFY(fake.waitForCommand(Register));
+    QVERIFY(fake.waitForCommand(Register, 1, Patience));
     const FakeManager::Message reg = fake.receivedCommand(Register).first();
     QCOMPARE(reg.sender, quint32(ZelmMainWindow::ManagerSenderID));
     QCOMPARE(reg.field(QStringLiteral("Name")), QStringLiteral("Zelm Tool"));
     QCOMPARE(reg.field(QStringLiteral("Type")), QStringLiteral("3"));
 
     // Registered: the hold and the version question, then " Connected ".
-    QVERIFY(fake.waitForCommand(GetVersion));
+    QVERIFY(fake.waitForCommand(GetVersion, 1, Patience));
     QCOMPARE(fake.receivedCommand(GetVersion).first().target, 0u);
     QCOMPARE(fake.receivedCommand(GetVersion).first().request, 1u);
-    QVERIFY(fake.waitForCommand(Hold));
-    QTRY_COMPARE(w->connectionLabel()->text(),
-                 QStringLiteral(" Connected (%1) ").arg(peerVersion));
+    QVERIFY(fake.waitForCommand(Hold, 1, Patience));
+    QTRY_COMPARE_WITH_TIMEOUT(w->connectionLabel()->text(),
+                 QStringLiteral(" Connected (%1) ").arg(peerVersion), Patience);
     QCOMPARE(w->centralManagerVersion(), peerVersion);
     QCOMPARE(w->connectionLabel()->textFormat(), Qt::PlainText);
 
@@ -58,13 +62,13 @@ void TestManagerConnection::labelFollowsTheConnection()
     const int connections = fake.connectionCount();
     fake.setVersionReply(QString());
     fake.closeClient();
-    QTRY_COMPARE(w->connectionLabel()->text(), QStringLiteral(" Not Connected "));
+    QTRY_COMPARE_WITH_TIMEOUT(w->connectionLabel()->text(), QStringLiteral(" Not Connected "), Patience);
     QVERIFY(w->centralManagerVersion().isEmpty());
-    QTRY_VERIFY(int(fake.discoverRequests().size()) > requests);
-    QTRY_VERIFY(fake.connectionCount() > connections);
-    QVERIFY(fake.waitForCommand(Register, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(int(fake.discoverRequests().size()) > requests, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, Patience);
+    QVERIFY(fake.waitForCommand(Register, 2, Patience));
     // No version answer this time: the plain " Connected ".
-    QTRY_COMPARE(w->connectionLabel()->text(), QStringLiteral(" Connected "));
+    QTRY_COMPARE_WITH_TIMEOUT(w->connectionLabel()->text(), QStringLiteral(" Connected "), Patience);
     QCOMPARE(w->managerLink()->connectionState(), int(ManagerLink::StateRegistered));
 }
 
