@@ -653,6 +653,7 @@ void TestMapFiles::loadErrorsKeepCurrentMap_data()
     QTest::newRow("missing") << QByteArray() << QStringLiteral("File does not exist.");
     QTest::newRow("not a map") << QByteArray("<foo/>")
                                << QStringLiteral("Unable to parse file: startElement: fooUnable to parse map start tag.0");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("Unable to parse file: ");
 }
 
 void TestMapFiles::loadErrorsKeepCurrentMap()
@@ -864,6 +865,23 @@ void TestMapFiles::recentFiles()
     w.commands->populateRecentMenu();
     QCOMPARE(w.recentTexts(), (QStringList{QStringLiteral("|"), QStringLiteral("Last AutoSave")}));
     QVERIFY(w.recentMenu.menuAction()->isEnabled());
+
+    // The settings file as a user may have edited it: a quoted path with a
+    // comma, a list of one, an empty list.
+    QVERIFY(QFile::remove(MapFileCommands::autoSavePath()));
+    const QString settingsFile = ZelmSettings::open()->fileName();
+    const struct {
+        const char *line;
+        QStringList texts;
+    } edited[] = {{"recentFiles=/a/b.vlp, \"/c,d/e.vlp\"", {QStringLiteral("/a/b.vlp"), QStringLiteral("/c,d/e.vlp")}},
+                  {"recentFiles=/only.vlp", {QStringLiteral("/only.vlp")}},
+                  {"recentFiles=@Invalid()", {}}};
+    for (const auto &e : edited) {
+        QVERIFY(writeFile(settingsFile, QByteArray("[General]\n") + e.line + "\n"));
+        w.commands->populateRecentMenu();
+        QCOMPARE(w.recentTexts(), e.texts);
+        QCOMPARE(w.recentMenu.menuAction()->isEnabled(), !e.texts.isEmpty());
+    }
     QVERIFY(seam.messages.size() == 1);
 }
 
