@@ -2,7 +2,10 @@
 // writes, partial loads, untrusted geometry, the recent-files submenu and
 // autosave, on the real document through a stand-in for the main window.
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -243,6 +246,7 @@ private Q_SLOTS:
     void regionEditorFollowsLoads();
     void cancelledDialogsChangeNothing();
     void boxesShowPlainText();
+    void realFileDialogs();
 };
 
 // ---------------------------------------------------------------------------
@@ -1122,6 +1126,60 @@ void TestMapFiles::boxesShowPlainText()
     widgets.information(&parent, QStringLiteral("Info"), text);
     QCOMPARE(shown, QStringList(5, text));
     QCOMPARE(formats, QList<Qt::TextFormat>(5, Qt::PlainText));
+}
+
+// The toolkit's own file dialogs, answered through a modal pump: the map
+// filter lists map files, Open loads the chosen one, and Save As onto an
+// existing file asks the program's question only.
+void TestMapFiles::realFileDialogs()
+{
+    MapFileWorld w;
+    const QString dir = path(QStringLiteral("maps"));
+    QDir().mkpath(dir);
+    const QString taken = dir + QStringLiteral("/taken.vlp");
+    QVERIFY(writeFile(taken, mapWithGeometry(QStringLiteral("800"), QStringLiteral("600"))));
+    const QByteArray before = readAll(taken);
+    ZelmSettings::setFilePath(dir);
+
+    QStringList seen;
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        // Boxes first: one may stand over a file dialog.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible()) {
+                seen.append(box->windowTitle() + QLatin1Char('/') + box->text());
+                box->setResult(QMessageBox::No);
+                box->done(QMessageBox::No);
+                return;
+            }
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            const auto *files = dialog->findChild<QFileSystemModel *>();
+            seen.append(QStringLiteral("%1 in %2: %3")
+                            .arg(dialog->windowTitle(), dialog->directory().path(),
+                                 files ? files->nameFilters().join(QLatin1Char(' ')) : QString()));
+            if (seen.size() > 4) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QStringLiteral("taken.vlp"));
+            // Queued: a box the dialog asks must not stop the pump.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    pump.start(10);
+
+    w.commands->loadMap();
+    QCOMPARE(seen, QStringList{QStringLiteral("Select a vell map to open in %1: *.vlp *.xml").arg(dir)});
+    QCOMPARE(w.mapPath(), taken);
+    QCOMPARE(w.videoWidth(), 800);
+
+    seen.clear();
+    w.commands->saveMapAs();
+    QCOMPARE(seen, (QStringList{QStringLiteral("Save Map As in %1: *.vlp *.xml").arg(dir),
+                                QStringLiteral("File Exists/File exists.  Overwrite?")}));
+    QCOMPARE(readAll(taken), before);
 }
 
 QTEST_MAIN(TestMapFiles)
