@@ -4,8 +4,8 @@
 // The file commands on the real document, canvas and supply registry, with
 // a small host standing in for the main window: it keeps the map path, the
 // unsaved-changes flag (under the window's rule), the caption, the size
-// spins, the "Always on top" action, the recent submenu and the status bar
-// messages.
+// spins, the "Always on top" action, the recent submenu, the status bar
+// messages and, once a test opens it, the region editor.
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +22,7 @@
 #include "MapCanvasView.h"
 #include "MapFileCommands.h"
 #include "MapFileHost.h"
+#include "RegionDialog.h"
 #include "RegionItem.h"
 #include "SortedSupplyList.h"
 
@@ -56,6 +57,7 @@ struct MapFileWorld : SupplyTestWorld, MapFileHost
 
     ~MapFileWorld()
     {
+        delete regionEditor;
         delete commands;
         deleteRegistry();
         delete controller;
@@ -70,7 +72,7 @@ struct MapFileWorld : SupplyTestWorld, MapFileHost
     RegionContainer *regionContainer() override { return regions; }
     FixtureContainer *fixtureContainer() override { return fixtures; }
     TemplateContainer *templateContainer() override { return templates; }
-    RegionDialog *regionDialog() override { return nullptr; }
+    RegionDialog *regionDialog() override { return regionEditor; }
     QAction *alwaysOnTopAction() override { return &onTop; }
     QActionGroup *recentFilesGroup() override { return &recentGroup; }
     QMenu *recentFilesMenu() override { return &recentMenu; }
@@ -151,6 +153,7 @@ struct MapFileWorld : SupplyTestWorld, MapFileHost
     CanvasContainer *controller = nullptr;
     MapFileCommands *commands = nullptr;
     TemplateItem *placedTemplate = nullptr;
+    RegionDialog *regionEditor = nullptr; // set once a test opens it
 
     QWidget window;
     QAction onTop{QStringLiteral("Always on top")};

@@ -2,7 +2,12 @@
 // writes, partial loads, untrusted geometry, the recent-files submenu and
 // autosave, on the real document through a stand-in for the main window.
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -48,6 +53,74 @@ struct Seam : ScriptedDialogSeam
         return t;
     }
 };
+
+// A box or file dialog keeps the event loop running: each one here runs a
+// short nested loop in which the autosave timer ticks and deferred deletes
+// are carried out, before it answers as Seam does.
+struct TickingSeam : Seam
+{
+    explicit TickingSeam(MapFileCommands *commands) : commands(commands) {}
+    MapFileCommands *commands;
+    int ticks = 0;
+
+    void tickInside()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [this] {
+            ++ticks;
+            commands->doAutoSave();
+        });
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    void warning(QWidget *parent, const QString &title, const QString &text) override
+    {
+        tickInside();
+        Seam::warning(parent, title, text);
+    }
+    Answer question(QWidget *parent, const QString &title, const QString &text,
+                    Buttons buttons) override
+    {
+        tickInside();
+        return Seam::question(parent, title, text, buttons);
+    }
+    QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        tickInside();
+        return Seam::getOpenFileName(parent, caption, dir, filter);
+    }
+    QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter) override
+    {
+        tickInside();
+        return Seam::getSaveFileName(parent, caption, dir, filter);
+    }
+};
+
+// Chooses entry of the shown submenu with the keyboard, as a user would.
+void chooseFromMenu(QMenu &menu, QAction *entry)
+{
+    QVERIFY(entry);
+    menu.popup(QPoint(10, 10));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(entry);
+    QTest::keyClick(&menu, Qt::Key_Return);
+}
+
+// A map whose one region (its base region) is "Balcony" and whose supply
+// template names a fixture template the file does not hold: it loads part
+// way, up to "Failed to load interface templates".
+const QByteArray PartialMap =
+    "<vellmap>\n <mapfileversion>2</mapfileversion>\n <geometry>\n"
+    "  <vminx>0</vminx>\n  <vminy>0</vminy>\n  <vmaxx>720</vmaxx>\n  <vmaxy>480</vmaxy>\n"
+    " </geometry>\n <region>\n  <number>9002</number>\n  <name>Balcony</name>\n"
+    "  <color>#00ff00</color>\n </region>\n <interfacetemplate>\n  <uid>7ffffff0</uid>\n"
+    "  <name>Truss</name>\n  <locked>0</locked>\n  <xoffset>0</xoffset>\n  <yoffset>0</yoffset>\n"
+    "  <output>\n   <portnum>1</portnum>\n   <porttype>1</porttype>\n   <fixture>\n"
+    "    <templateid>7ffffff1</templateid>\n    <name>Gone</name>\n    <x>0</x>\n    <y>0</y>\n"
+    "    <theta>0</theta>\n    <baseaddr>0</baseaddr>\n   </fixture>\n  </output>\n"
+    " </interfacetemplate>\n</vellmap>\n";
 
 QString baseMapText(quint32 regionId, int w = 720, int h = 480)
 {
@@ -169,8 +242,11 @@ private Q_SLOTS:
     void nonAsciiPathsAndUtf8();
     void recentFiles();
     void autoSave();
+    void autoSaveTickInsideBoxes();
+    void regionEditorFollowsLoads();
     void cancelledDialogsChangeNothing();
     void boxesShowPlainText();
+    void realFileDialogs();
 };
 
 // ---------------------------------------------------------------------------
@@ -581,6 +657,7 @@ void TestMapFiles::loadErrorsKeepCurrentMap_data()
     QTest::newRow("missing") << QByteArray() << QStringLiteral("File does not exist.");
     QTest::newRow("not a map") << QByteArray("<foo/>")
                                << QStringLiteral("Unable to parse file: startElement: fooUnable to parse map start tag.0");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("Unable to parse file: ");
 }
 
 void TestMapFiles::loadErrorsKeepCurrentMap()
@@ -792,6 +869,23 @@ void TestMapFiles::recentFiles()
     w.commands->populateRecentMenu();
     QCOMPARE(w.recentTexts(), (QStringList{QStringLiteral("|"), QStringLiteral("Last AutoSave")}));
     QVERIFY(w.recentMenu.menuAction()->isEnabled());
+
+    // The settings file as a user may have edited it: a quoted path with a
+    // comma, a list of one, an empty list.
+    QVERIFY(QFile::remove(MapFileCommands::autoSavePath()));
+    const QString settingsFile = ZelmSettings::open()->fileName();
+    const struct {
+        const char *line;
+        QStringList texts;
+    } edited[] = {{"recentFiles=/a/b.vlp, \"/c,d/e.vlp\"", {QStringLiteral("/a/b.vlp"), QStringLiteral("/c,d/e.vlp")}},
+                  {"recentFiles=/only.vlp", {QStringLiteral("/only.vlp")}},
+                  {"recentFiles=@Invalid()", {}}};
+    for (const auto &e : edited) {
+        QVERIFY(writeFile(settingsFile, QByteArray("[General]\n") + e.line + "\n"));
+        w.commands->populateRecentMenu();
+        QCOMPARE(w.recentTexts(), e.texts);
+        QCOMPARE(w.recentMenu.menuAction()->isEnabled(), !e.texts.isEmpty());
+    }
     QVERIFY(seam.messages.size() == 1);
 }
 
@@ -848,6 +942,127 @@ void TestMapFiles::autoSave()
     // The program never deletes the autosave file.
     w.commands->newMap();
     QVERIFY(QFile::exists(MapFileCommands::autoSavePath()));
+}
+
+// An autosave tick while a question, a box or a file dialog of a command
+// is open (it rebuilds the recent submenu, the entry being chosen among
+// them): the command finishes as without the tick.
+void TestMapFiles::autoSaveTickInsideBoxes()
+{
+    MapFileWorld w;
+    TickingSeam seam(w.commands);
+    const QString gone = path(QStringLiteral("gone.vlp"));
+    const QString kept = path(QStringLiteral("kept.vlp"));
+    QVERIFY(writeFile(kept, mapWithGeometry(QStringLiteral("800"), QStringLiteral("600"))));
+    ZelmSettings::open()->setValue(QStringLiteral("/recentFiles"), QStringList{gone, kept});
+    w.commands->populateRecentMenu();
+    w.placeOne();
+    w.setDirty(true);
+    const QString caption = w.caption;
+
+    // A recent entry whose file has gone, chosen with a changed map: the
+    // question and the error box each see a tick.
+    chooseFromMenu(w.recentMenu, w.recentAction(gone));
+    QCOMPARE(seam.texts(), (QStringList{QStringLiteral("Unsaved Changes/Save changes to map?"),
+                                        QStringLiteral("Error loading file/Failed to load map file\nFile does not exist.")}));
+    QCOMPARE(seam.ticks, 2);
+    QCOMPARE(ZelmSettings::open()->value(QStringLiteral("/recentFiles")).toStringList(), QStringList{kept});
+    QCOMPARE(w.recentTexts(), (QStringList{kept, QStringLiteral("|"), QStringLiteral("Last AutoSave")}));
+    QVERIFY(w.dirty());
+    QCOMPARE(w.caption, caption);
+    QCOMPARE(w.registry->count(), 1);
+
+    // "Last AutoSave" from the submenu, with a tick at the question.
+    seam.messages.clear();
+    chooseFromMenu(w.recentMenu, w.recentAction(QStringLiteral("Last AutoSave")));
+    QCOMPARE(seam.texts(), QStringList{QStringLiteral("Unsaved Changes/Save changes to map?")});
+    QCOMPARE(w.mapPath(), QString());
+    QCOMPARE(w.caption, QStringLiteral("Zelmcraft 1.2 [Build 20050808] - New Map*"));
+    QCOMPARE(w.registry->count(), 1);
+
+    // A load that stops part way, ticks at the dialog, the question and the
+    // box; Save then still asks for a name and leaves the file alone.
+    const QString broken = path(QStringLiteral("broken.vlp"));
+    QVERIFY(writeFile(broken, PartialMap));
+    seam.messages.clear();
+    seam.onOpenFile = [&](const QString &, const QString &, const QString &) { return broken; };
+    int named = 0;
+    seam.onSaveFile = [&](const QString &, const QString &, const QString &) {
+        ++named;
+        return QString();
+    };
+    const int before = seam.ticks;
+    w.commands->loadMap();
+    QCOMPARE(seam.texts(), (QStringList{QStringLiteral("Unsaved Changes/Save changes to map?"),
+                                        QStringLiteral("Load Error/Failed to load interface templates")}));
+    QCOMPARE(seam.ticks, before + 3);
+    QVERIFY(w.commands->partialLoad());
+    w.placeOne(300, 300);
+    w.setDirty(true);
+    w.commands->saveMap();
+    QCOMPARE(named, 1);
+    QCOMPARE(readAll(broken), PartialMap);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The region editor lists the regions of the map just loaded (through the
+// recent submenu, and after a load that stopped part way), and its rows
+// act on those regions, not on the ones the load replaced.
+void TestMapFiles::regionEditorFollowsLoads()
+{
+    const QString stage = path(QStringLiteral("stage.vlp"));
+    const QString broken = path(QStringLiteral("broken.vlp"));
+    {
+        MapFileWorld source;
+        source.regions->createNewRegion()->setName(QStringLiteral("Stage Left"));
+        source.regions->createNewRegion()->setName(QStringLiteral("Stage Right"));
+        QVERIFY(source.commands->writeMapFile(stage, true));
+    }
+    QVERIFY(writeFile(broken, PartialMap));
+
+    MapFileWorld w;
+    Seam seam;
+    w.regions->createNewRegion()->setName(QStringLiteral("Old"));
+    w.regionEditor = new RegionDialog(w.regions, nullptr, QStringLiteral("region dialog"), false);
+    w.regionEditor->show();
+    QListWidget *list = w.regionEditor->m_listBox;
+    QLineEdit *name = w.regionEditor->m_nameEdit;
+    auto rows = [&] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.append(list->item(i)->text());
+        return texts;
+    };
+    auto regionNames = [&] {
+        QStringList names;
+        QList<RegionItem *> items;
+        w.regions->listRegions(names, items);
+        return names;
+    };
+    auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    list->setCurrentRow(1);
+    QCOMPARE(name->text(), QStringLiteral("Old"));
+
+    ZelmSettings::open()->setValue(QStringLiteral("/recentFiles"), QStringList{stage});
+    w.commands->populateRecentMenu();
+    w.recentAction(stage)->trigger();
+    QVERIFY(seam.messages.isEmpty());
+    QCOMPARE(rows(), regionNames());
+    QCOMPARE(sorted(rows()), (QStringList{QStringLiteral("Base Region"), QStringLiteral("Stage Left"),
+                                          QStringLiteral("Stage Right")}));
+    const int right = int(rows().indexOf(QStringLiteral("Stage Right")));
+    list->setCurrentRow(right);
+    QCOMPARE(name->text(), QStringLiteral("Stage Right"));
+    name->setText(QStringLiteral("Stage Right Wing"));
+    QVERIFY(regionNames().contains(QStringLiteral("Stage Right Wing")));
+
+    QVERIFY(!w.commands->loadMap(broken, false));
+    QCOMPARE(seam.texts(), QStringList{QStringLiteral("Load Error/Failed to load interface templates")});
+    QCOMPARE(rows(), regionNames());
+    QCOMPARE(rows(), QStringList{QStringLiteral("Balcony")}); // the file's base region
 }
 
 // Every file dialog cancelled: no question, no box, nothing written, and
@@ -911,6 +1126,60 @@ void TestMapFiles::boxesShowPlainText()
     widgets.information(&parent, QStringLiteral("Info"), text);
     QCOMPARE(shown, QStringList(5, text));
     QCOMPARE(formats, QList<Qt::TextFormat>(5, Qt::PlainText));
+}
+
+// The toolkit's own file dialogs, answered through a modal pump: the map
+// filter lists map files, Open loads the chosen one, and Save As onto an
+// existing file asks the program's question only.
+void TestMapFiles::realFileDialogs()
+{
+    MapFileWorld w;
+    const QString dir = path(QStringLiteral("maps"));
+    QDir().mkpath(dir);
+    const QString taken = dir + QStringLiteral("/taken.vlp");
+    QVERIFY(writeFile(taken, mapWithGeometry(QStringLiteral("800"), QStringLiteral("600"))));
+    const QByteArray before = readAll(taken);
+    ZelmSettings::setFilePath(dir);
+
+    QStringList seen;
+    QTimer pump;
+    QObject::connect(&pump, &QTimer::timeout, [&] {
+        // Boxes first: one may stand over a file dialog.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(top);
+            if (box && box->isVisible()) {
+                seen.append(box->windowTitle() + QLatin1Char('/') + box->text());
+                box->setResult(QMessageBox::No);
+                box->done(QMessageBox::No);
+                return;
+            }
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            const auto *files = dialog->findChild<QFileSystemModel *>();
+            seen.append(QStringLiteral("%1 in %2: %3")
+                            .arg(dialog->windowTitle(), dialog->directory().path(),
+                                 files ? files->nameFilters().join(QLatin1Char(' ')) : QString()));
+            if (seen.size() > 4) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QStringLiteral("taken.vlp"));
+            // Queued: a box the dialog asks must not stop the pump.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    pump.start(10);
+
+    w.commands->loadMap();
+    QCOMPARE(seen, QStringList{QStringLiteral("Select a vell map to open in %1: *.vlp *.xml").arg(dir)});
+    QCOMPARE(w.mapPath(), taken);
+    QCOMPARE(w.videoWidth(), 800);
+
+    seen.clear();
+    w.commands->saveMapAs();
+    QCOMPARE(seen, (QStringList{QStringLiteral("Save Map As in %1: *.vlp *.xml").arg(dir),
+                                QStringLiteral("File Exists/File exists.  Overwrite?")}));
+    QCOMPARE(readAll(taken), before);
 }
 
 QTEST_MAIN(TestMapFiles)
