@@ -13,26 +13,15 @@
 #include <QPixmap>
 #include <QTextStream>
 
-#include "Canvas.h"
-#include "CanvasContainer.h"
-#include "CanvasView.h"
-#include "ContainerManager.h"
-#include "FakeSupply.h"
+#include "BenchWorld.h"
 #include "Parluxkit.h"
 #include "PowerSupply.h"
-#include "RegionContainer.h"
-#include "SupplyContainer.h"
 #include "SupplyDialog.h"
 #include "SupplyListBox.h"
-#include "TemplateContainer.h"
 #include "TemplateItem.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -63,23 +52,10 @@ qint64 udpOut()
     return -1;
 }
 
-struct World
+struct World : BenchWorld
 {
     World()
     {
-        regions = std::make_unique<RegionContainer>(&manager, nullptr, QStringLiteral("regions"),
-                                                    QColor(Qt::blue));
-        templates = std::make_unique<TemplateContainer>(&manager, nullptr,
-                                                        QStringLiteral("templates"));
-        canvas = std::make_unique<Canvas>();
-        view = std::make_unique<CanvasView>(canvas.get());
-        canvasContainer = std::make_unique<CanvasContainer>(&manager, canvas.get(), view.get());
-        manager.setRegionContainer(regions.get());
-        manager.setTemplateContainer(templates.get());
-        manager.setCanvasContainer(canvasContainer.get());
-        registry = std::make_unique<SupplyContainer>(&manager, nullptr, QStringLiteral("supplies"));
-        manager.setSupplyContainer(registry.get());
-        registry->attachContainers();
         // The supply the user last chose: a placed placeholder, which Refresh
         // and every burst keep listed.
         TemplateItem *t = templates->createNewTemplate();
@@ -87,14 +63,7 @@ struct World
         p->setTemplate(t);
         p->setLocation(100, 100);
     }
-    ~World()
-    {
-        dialog.reset();
-        registry.reset();
-        canvasContainer.reset();
-        view.reset();
-        canvas.reset();
-    }
+    ~World() { dialog.reset(); }
 
     void openEditor()
     {
@@ -107,47 +76,9 @@ struct World
         refills = 0;
     }
 
-    ContainerManager manager;
-    std::unique_ptr<RegionContainer> regions;
-    std::unique_ptr<TemplateContainer> templates;
-    std::unique_ptr<Canvas> canvas;
-    std::unique_ptr<CanvasView> view;
-    std::unique_ptr<CanvasContainer> canvasContainer;
-    std::unique_ptr<SupplyContainer> registry;
     std::unique_ptr<SupplyDialog> dialog;
     int refills = 0;
 };
-
-int udpSocket()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 4 << 20;
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    return fd;
-}
-
-void sendTo(int fd, const QByteArray &data, quint32 address, quint16 port)
-{
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(address);
-    ::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&a),
-             sizeof a);
-}
-
-// The registry's port, learnt from its discover broadcast by a fake that
-// then stops answering, so that only the measured datagrams arrive.
-quint16 learnClientPort(FakeSupply &fake, World &w)
-{
-    fake.start(6038);
-    w.registry->discoverSupplies();
-    fake.waitForDatagrams(1, 2000);
-    const quint16 port = fake.clientPort();
-    fake.setAnswering(false);
-    return port;
-}
 
 struct Burst
 {

@@ -11,29 +11,15 @@
 #include <QHostAddress>
 #include <QTextStream>
 
-#include "Canvas.h"
-#include "CanvasContainer.h"
-#include "CanvasView.h"
-#include "ContainerManager.h"
+#include "BenchWorld.h"
 #include "DocumentCanvas.h"
-#include "FakeSupply.h"
-#include "FixtureContainer.h"
 #include "FixtureItem.h"
 #include "Parluxkit.h"
 #include "PowerSupply.h"
-#include "RegionContainer.h"
-#include "SupplyContainer.h"
 #include "SupplyCounts.h"
-#include "TemplateContainer.h"
 #include "TemplateItem.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
-
-#include <cstring>
-#include <memory>
 #include <vector>
 
 namespace R = FakeSupplyReplies;
@@ -48,36 +34,18 @@ constexpr int Outputs = 8;
 constexpr int FixturesPerOutput = 10;
 constexpr int Chunk = 100; // datagrams per poll, well inside a socket buffer
 
-struct World
+struct World : BenchWorld
 {
-    World()
+    World() : BenchWorld(parts()) {}
+
+    // The templates' slots hold fixtures; the controller follows the placed
+    // supplies.
+    static BenchWorldParts parts()
     {
-        regions = std::make_unique<RegionContainer>(&manager, nullptr, QStringLiteral("regions"),
-                                                    QColor(Qt::blue));
-        fixtures = std::make_unique<FixtureContainer>(&manager, nullptr,
-                                                      QStringLiteral("fixtures"));
-        templates = std::make_unique<TemplateContainer>(&manager, nullptr,
-                                                        QStringLiteral("templates"));
-        canvas = std::make_unique<Canvas>();
-        view = std::make_unique<CanvasView>(canvas.get());
-        canvasContainer = std::make_unique<CanvasContainer>(&manager, canvas.get(), view.get());
-        manager.setRegionContainer(regions.get());
-        manager.setFixtureContainer(fixtures.get());
-        manager.setTemplateContainer(templates.get());
-        manager.setCanvasContainer(canvasContainer.get());
-        registry = std::make_unique<SupplyContainer>(&manager, nullptr, QStringLiteral("supplies"));
-        manager.setSupplyContainer(registry.get());
-        registry->attachContainers();
-        canvasContainer->attachContainers();
-    }
-    ~World()
-    {
-        registry.reset();
-        canvasContainer.reset();
-        view.reset();
-        canvas.reset();
-        templates.reset();
-        fixtures.reset();
+        BenchWorldParts p;
+        p.fixtures = true;
+        p.canvasAttached = true;
+        return p;
     }
 
     // Placed supplies, all with one template of Outputs by FixturesPerOutput.
@@ -100,35 +68,7 @@ struct World
             s->setLocation(30 + (i % 80) * 10, 30 + (i / 80) * 10);
         }
     }
-
-    ContainerManager manager;
-    std::unique_ptr<RegionContainer> regions;
-    std::unique_ptr<FixtureContainer> fixtures;
-    std::unique_ptr<TemplateContainer> templates;
-    std::unique_ptr<Canvas> canvas;
-    std::unique_ptr<CanvasView> view;
-    std::unique_ptr<CanvasContainer> canvasContainer;
-    std::unique_ptr<SupplyContainer> registry;
 };
-
-int udpSocket()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 4 << 20;
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    return fd;
-}
-
-void sendTo(int fd, const QByteArray &data, quint32 address, quint16 port)
-{
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(address);
-    ::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&a),
-             sizeof a);
-}
 
 enum class Counting { None, Eager, Coalesced, CoalescedOnePoll };
 
@@ -158,11 +98,7 @@ Result burst(Counting counting)
     QCoreApplication::processEvents();
 
     FakeSupply fake;
-    fake.start(6038);
-    w.registry->discoverSupplies();
-    fake.waitForDatagrams(1, 2000);
-    const quint16 clientPort = fake.clientPort();
-    fake.setAnswering(false);
+    const quint16 clientPort = learnClientPort(fake, w);
     std::vector<QByteArray> replies;
     for (int i = 0; i < Discovered; ++i)
         replies.push_back(R::discoverReply(0x7F000002 + quint32(i),
