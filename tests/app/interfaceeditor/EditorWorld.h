@@ -9,9 +9,6 @@
 
 #include "../support/SupplyTestWorld.h"
 
-#include "Canvas.h"
-#include "CanvasContainer.h"
-#include "CanvasView.h"
 #include "SupplyDialog.h"
 #include "SupplyListBox.h"
 
@@ -28,26 +25,9 @@ inline constexpr quint16 BlinkScan2 = 0x0207;
 inline constexpr quint16 PortOut = 0x0108;
 }
 
-struct EditorWorld : SupplyTestWorld
+struct EditorWorld : SupplyCanvasWorld
 {
-    EditorWorld()
-    {
-        canvas = new Canvas;
-        view = new CanvasView(canvas);
-        canvasContainer = new CanvasContainer(&manager, canvas, view);
-        manager.setCanvasContainer(canvasContainer);
-        startRegistry(canvasContainer);
-        learnClientPort();
-    }
-
-    ~EditorWorld()
-    {
-        dialog.reset();
-        deleteRegistry();
-        delete canvasContainer;
-        delete view;
-        delete canvas;
-    }
+    ~EditorWorld() { dialog.reset(); }
 
     SupplyDialog *open()
     {
@@ -124,9 +104,6 @@ struct EditorWorld : SupplyTestWorld
         return -1;
     }
 
-    Canvas *canvas = nullptr;
-    CanvasView *view = nullptr;
-    CanvasContainer *canvasContainer = nullptr;
     std::unique_ptr<SupplyDialog> dialog;
     SupplyListBox *list = nullptr;
 };

@@ -32,30 +32,12 @@ namespace Req {
 inline constexpr quint16 PortOut = 0x0108;
 }
 
-struct MapWorld : SupplyTestWorld
+struct MapWorld : SupplyMapWorld
 {
-    MapWorld()
+    MapWorld() : SupplyMapWorld(QSize(900, 700))
     {
-        canvas = new Canvas;
-        view = new MapCanvasView(canvas, nullptr, QStringLiteral("map view"));
-        view->resize(900, 700);
-        controller = new CanvasContainer(&manager, canvas, view);
-        manager.setCanvasContainer(controller);
-        startRegistry(controller);
-        view->setSupplyContainer(registry);
-        controller->setGridSpacing(10);
-        controller->setVideoSize(720, 480);
-        controller->installColourSampler();
         learnClientPort();
         fake.clear();
-    }
-
-    ~MapWorld()
-    {
-        deleteRegistry();
-        delete controller;
-        delete view;
-        delete canvas;
     }
 
     TemplateItem *makeTemplate(int w = 100, int h = 50, const QString &name = QString())
@@ -99,10 +81,6 @@ struct MapWorld : SupplyTestWorld
         }
         return colours;
     }
-
-    Canvas *canvas = nullptr;
-    MapCanvasView *view = nullptr;
-    CanvasContainer *controller = nullptr;
 };
 
 #endif

@@ -26,20 +26,10 @@
 #include "RegionItem.h"
 #include "SortedSupplyList.h"
 
-struct MapFileWorld : SupplyTestWorld, MapFileHost
+struct MapFileWorld : SupplyMapWorld, MapFileHost
 {
     MapFileWorld()
     {
-        canvas = new Canvas;
-        view = new MapCanvasView(canvas, nullptr, QStringLiteral("map view"));
-        controller = new CanvasContainer(&manager, canvas, view);
-        manager.setCanvasContainer(controller);
-        startRegistry(controller);
-        view->setSupplyContainer(registry);
-        controller->setGridSpacing(10);
-        controller->setVideoSize(720, 480);
-        controller->installColourSampler();
-
         onTop.setCheckable(true);
         onTop.setChecked(true);
         QObject::connect(&onTop, &QAction::toggled, [this](bool on) { onTopChanges.append(on); });
@@ -59,10 +49,7 @@ struct MapFileWorld : SupplyTestWorld, MapFileHost
     {
         delete regionEditor;
         delete commands;
-        deleteRegistry();
-        delete controller;
-        delete view;
-        delete canvas;
+        deleteMap();
     }
 
     // MapFileHost
@@ -148,9 +135,6 @@ struct MapFileWorld : SupplyTestWorld, MapFileHost
         return h;
     }
 
-    Canvas *canvas = nullptr;
-    MapCanvasView *view = nullptr;
-    CanvasContainer *controller = nullptr;
     MapFileCommands *commands = nullptr;
     TemplateItem *placedTemplate = nullptr;
     RegionDialog *regionEditor = nullptr; // set once a test opens it

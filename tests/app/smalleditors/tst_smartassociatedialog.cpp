@@ -14,8 +14,6 @@
 #include "../support/SupplyTestWorld.h"
 
 #include "AssociateProgress.h"
-#include "Canvas.h"
-#include "CanvasView.h"
 #include "MapItem.h"
 #include "RegionItem.h"
 #include "SmartAssociateDialog.h"
@@ -24,27 +22,14 @@ namespace R = FakeSupplyReplies;
 
 namespace {
 
-struct World : SupplyTestWorld
+struct World : SupplyCanvasWorld
 {
     World()
     {
-        canvas = new Canvas;
-        view = new CanvasView(canvas);
-        canvasContainer = new CanvasContainer(&manager, canvas, view);
-        manager.setCanvasContainer(canvasContainer);
-        startRegistry(canvasContainer);
-        learnClientPort();
         // The progress dialog of the association, answered without a modal loop.
         AssociateProgress::installFactory([] { return std::make_unique<QuietProgress>(); });
     }
-    ~World()
-    {
-        AssociateProgress::installFactory({});
-        deleteRegistry();
-        delete canvasContainer;
-        delete view;
-        delete canvas;
-    }
+    ~World() { AssociateProgress::installFactory({}); }
 
     PowerSupply *discover(const char *address, quint32 serial, const QByteArray &id = "Fake")
     {
@@ -75,10 +60,6 @@ struct World : SupplyTestWorld
         void setProgress(int) override {}
         bool wasCanceled() const override { return false; }
     };
-
-    Canvas *canvas = nullptr;
-    CanvasView *view = nullptr;
-    CanvasContainer *canvasContainer = nullptr;
 };
 
 QStringList comboTexts(QComboBox *combo)

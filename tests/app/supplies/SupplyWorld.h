@@ -35,27 +35,9 @@ inline quint32 ip4(const char *dotted)
     return R::ipv4(dotted);
 }
 
-struct SupplyWorld : SupplyTestWorld
+struct SupplyWorld : SupplyCanvasWorld
 {
-    explicit SupplyWorld(bool withCanvas = true)
-    {
-        if (withCanvas) {
-            canvas = new Canvas;
-            view = new CanvasView(canvas);
-            canvasContainer = new CanvasContainer(&manager, canvas, view);
-            manager.setCanvasContainer(canvasContainer);
-        }
-        startRegistry(canvasContainer);
-        learnClientPort();
-    }
-
-    ~SupplyWorld()
-    {
-        deleteRegistry();
-        delete canvasContainer;
-        delete view;
-        delete canvas;
-    }
+    explicit SupplyWorld(bool withCanvas = true) : SupplyCanvasWorld(withCanvas) {}
 
     PowerSupply *discover(const char *address, quint32 serial, quint16 protocol = 2,
                           const QByteArray &version = "FAKE-1.0",
@@ -79,10 +61,6 @@ struct SupplyWorld : SupplyTestWorld
     {
         return templates->createNewTemplate();
     }
-
-    Canvas *canvas = nullptr;
-    CanvasView *view = nullptr;
-    CanvasContainer *canvasContainer = nullptr;
 };
 
 // Packet types of the requests the registry sends.

@@ -3,16 +3,20 @@
 
 // What the supply and map tests build alike: the document containers, the
 // supply registry and the fake supply on the loopback network of the
-// test's own namespace. The worlds add their canvas, view and controller.
+// test's own namespace. SupplyCanvasWorld and SupplyMapWorld add a map
+// canvas with its view and controller, as the main window wires them.
 
 #include <QtTest>
 
+#include "Canvas.h"
 #include "CanvasContainer.h"
+#include "CanvasView.h"
 #include "ContainerManager.h"
 #include "DocumentCanvas.h"
 #include "FakeSupply.h"
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
+#include "MapCanvasView.h"
 #include "Parluxkit.h"
 #include "PowerSupply.h"
 #include "RegionContainer.h"
@@ -109,6 +113,75 @@ struct SupplyTestWorld
     FixtureContainer *fixtures = nullptr;
     TemplateContainer *templates = nullptr;
     SupplyContainer *registry = nullptr;
+};
+
+// The registry on a plain canvas view (or on no canvas at all), its port
+// learnt from the discover broadcast.
+struct SupplyCanvasWorld : SupplyTestWorld
+{
+    explicit SupplyCanvasWorld(bool withCanvas = true)
+    {
+        if (withCanvas) {
+            canvas = new Canvas;
+            view = new CanvasView(canvas);
+            canvasContainer = new CanvasContainer(&manager, canvas, view);
+            manager.setCanvasContainer(canvasContainer);
+        }
+        startRegistry(canvasContainer);
+        learnClientPort();
+    }
+
+    ~SupplyCanvasWorld()
+    {
+        deleteRegistry();
+        delete canvasContainer;
+        delete view;
+        delete canvas;
+    }
+
+    Canvas *canvas = nullptr;
+    CanvasView *view = nullptr;
+    CanvasContainer *canvasContainer = nullptr;
+};
+
+// The registry on the map view, with the main window's grid, video size
+// and colour sampler. viewSize, when valid, is the view's size from the
+// start.
+struct SupplyMapWorld : SupplyTestWorld
+{
+    explicit SupplyMapWorld(const QSize &viewSize = QSize())
+    {
+        canvas = new Canvas;
+        view = new MapCanvasView(canvas, nullptr, QStringLiteral("map view"));
+        if (viewSize.isValid())
+            view->resize(viewSize);
+        controller = new CanvasContainer(&manager, canvas, view);
+        manager.setCanvasContainer(controller);
+        startRegistry(controller);
+        view->setSupplyContainer(registry);
+        controller->setGridSpacing(10);
+        controller->setVideoSize(720, 480);
+        controller->installColourSampler();
+    }
+
+    ~SupplyMapWorld() { deleteMap(); }
+
+    // The registry, then the map. A world whose own members are wired to
+    // them (the host's window, its actions) calls it before they go.
+    void deleteMap()
+    {
+        deleteRegistry();
+        delete controller;
+        controller = nullptr;
+        delete view;
+        view = nullptr;
+        delete canvas;
+        canvas = nullptr;
+    }
+
+    Canvas *canvas = nullptr;
+    MapCanvasView *view = nullptr;
+    CanvasContainer *controller = nullptr;
 };
 
 #endif
