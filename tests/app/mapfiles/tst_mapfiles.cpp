@@ -24,6 +24,7 @@
 #include "../support/ScriptedDialogSeam.h"
 #include "MapFileWorld.h"
 #include "MapFileWriter.h"
+#include "TempHomeTest.h"
 #include "VellMapModel.h"
 #include "WidgetDialogSeam.h"
 #include "ZelmSettings.h"
@@ -201,29 +202,18 @@ struct FileSizeLimit
 
 } // namespace
 
-class TestMapFiles : public QObject
+class TestMapFiles : public TempHomeTest
 {
     Q_OBJECT
-
-private:
-    QTemporaryDir *m_tmp = nullptr;
-    QString m_home;
-    QString path(const QString &name) const { return m_tmp->filePath(name); }
 
 private Q_SLOTS:
     void init()
     {
-        m_tmp = new QTemporaryDir;
-        QVERIFY(m_tmp->isValid());
-        m_home = m_tmp->filePath(QStringLiteral("home"));
-        QDir().mkpath(m_home);
-        qputenv("HOME", m_home.toUtf8());
-        ZelmSettings::open()->clear();
+        QVERIFY(makeTempHome());
     }
     void cleanup()
     {
-        delete m_tmp;
-        m_tmp = nullptr;
+        removeTempHome();
     }
 
     void unsavedChangesQuestion_data();

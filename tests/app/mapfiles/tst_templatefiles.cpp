@@ -16,6 +16,7 @@
 #include "MapFileWorld.h"
 #include "ProgramResources.h"
 #include "RegionItem.h"
+#include "TempHomeTest.h"
 #include "ZelmSettings.h"
 
 namespace {
@@ -103,31 +104,20 @@ QByteArray standardOutputOf(F f)
 
 } // namespace
 
-class TestTemplateFiles : public QObject
+class TestTemplateFiles : public TempHomeTest
 {
     Q_OBJECT
-
-private:
-    QTemporaryDir *m_tmp = nullptr;
-    QString m_home;
-    QString path(const QString &name) const { return m_tmp->filePath(name); }
 
 private Q_SLOTS:
     void init()
     {
-        m_tmp = new QTemporaryDir;
-        QVERIFY(m_tmp->isValid());
-        m_home = m_tmp->filePath(QStringLiteral("home"));
-        QDir().mkpath(m_home);
-        qputenv("HOME", m_home.toUtf8());
-        ZelmSettings::open()->clear();
+        QVERIFY(makeTempHome());
         ProgramResources::overrideFolder(std::nullopt);
     }
     void cleanup()
     {
         ProgramResources::overrideFolder(std::nullopt);
-        delete m_tmp;
-        m_tmp = nullptr;
+        removeTempHome();
     }
 
     void startUp_data();
