@@ -65,6 +65,15 @@ void clickRow(SupplyListBox *list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// "Alpha", a placeholder or a supply on the network, unlocked for editing.
+PowerSupply *unlockedAlpha(EditorWorld &w, bool placeholder)
+{
+    PowerSupply *s = placeholder ? w.placeholder(QStringLiteral("Alpha"))
+                                 : w.discover("127.0.0.2", 0xA, "Alpha");
+    s->setLocked(false);
+    return s;
+}
+
 } // namespace
 
 class TestInterfaceEditor : public QObject
@@ -581,9 +590,7 @@ void TestInterfaceEditor::updateIP()
     QFETCH(QString, refusal);
     ScriptedDialogSeam seam;
     EditorWorld w;
-    PowerSupply *s = placeholder ? w.placeholder(QStringLiteral("Alpha"))
-                                 : w.discover("127.0.0.2", 0xA, "Alpha");
-    s->setLocked(false);
+    PowerSupply *s = unlockedAlpha(w, placeholder);
     SupplyDialog *d = w.open();
     QCOMPARE(w.list->currentSupply(), s);
     d->m_ipEdit->setText(typed);
@@ -633,9 +640,7 @@ void TestInterfaceEditor::updateName()
     QFETCH(bool, sent);
     ScriptedDialogSeam seam;
     EditorWorld w;
-    PowerSupply *s = placeholder ? w.placeholder(QStringLiteral("Alpha"))
-                                 : w.discover("127.0.0.2", 0xA, "Alpha");
-    s->setLocked(false);
+    PowerSupply *s = unlockedAlpha(w, placeholder);
     SupplyDialog *d = w.open();
     QCOMPARE(w.list->currentSupply(), s);
     d->m_nameEdit->setText(typed);

@@ -66,6 +66,27 @@ QString where(PowerSupply *s)
     return QStringLiteral("%1,%2").arg(x).arg(y);
 }
 
+// A placeholder p placed with template t at (100, 100), a protocol 2
+// supply b to associate it with, and v1, a real protocol 1 supply that
+// already holds a copy of t (at (300, 300)).
+struct Holder
+{
+    TemplateItem *t;
+    PowerSupply *p, *b, *v1;
+};
+
+Holder placedWithHolder(SupplyWorld &w)
+{
+    Holder h;
+    h.t = w.makeTemplate();
+    h.p = w.place(h.t, 100, 100);
+    h.b = w.discover("127.0.0.3", 0x20, 2);
+    h.v1 = w.discover("127.0.0.2", 0x21, 1);
+    h.v1->setTemplate(h.t);
+    h.v1->setLocation(300, 300);
+    return h;
+}
+
 } // namespace
 
 class TestAssociation : public QObject
@@ -88,13 +109,8 @@ private Q_SLOTS:
         QFETCH(bool, conflict);
         SupplyWorld w;
         ScriptedDialogSeam seam;
-        TemplateItem *t = w.makeTemplate();
-        PowerSupply *p = w.place(t, 100, 100);
-        PowerSupply *b = w.discover("127.0.0.3", 0x20, 2);
-        // A real protocol 1 supply already holds a copy of the template.
-        PowerSupply *v1 = w.discover("127.0.0.2", 0x21, 1);
-        v1->setTemplate(t);
-        v1->setLocation(300, 300);
+        const Holder h = placedWithHolder(w);
+        PowerSupply *p = h.p, *b = h.b, *v1 = h.v1;
         if (kind != QLatin1String("conflict"))
             v1->setTemplate(w.makeTemplate());
         unsigned long from = p->serialNumber(), to = b->serialNumber();
@@ -143,12 +159,9 @@ private Q_SLOTS:
         QFETCH(bool, conflict);
         SupplyWorld w;
         ScriptedDialogSeam seam;
-        TemplateItem *t = w.makeTemplate();
-        PowerSupply *p = w.place(t, 100, 100);
-        PowerSupply *b = w.discover("127.0.0.3", 0x20, 2);
-        PowerSupply *v1 = w.discover("127.0.0.2", 0x21, 1);
-        v1->setTemplate(t);
-        v1->setLocation(300, 300);
+        const Holder h = placedWithHolder(w);
+        TemplateItem *t = h.t;
+        PowerSupply *p = h.p, *b = h.b, *v1 = h.v1;
         // A first check builds what the next ones use.
         QVERIFY(!w.registry->associate(p->serialNumber(), b->serialNumber()));
         seam.messages.clear();
