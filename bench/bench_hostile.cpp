@@ -31,7 +31,9 @@
 #include <thread>
 #include <vector>
 
+#include "FakeManager.h"
 #include "ManagerLink.h"
+#include "ManagerLists.h"
 #include "ManagerLinkFeed_p.h"
 #include "MessageConstructor.h"
 #include "Parluxkit.h"
@@ -145,18 +147,8 @@ bool sendAll(int fd, const char *data, size_t size)
     return true;
 }
 
-QByteArray frame(const QString &text, bool unicode)
-{
-    QByteArray body;
-    if (unicode) {
-        body.resize(text.size() * 2);
-        qToLittleEndian<quint16>(text.constData(), text.size(), body.data());
-    } else {
-        body = text.toLatin1();
-        body.append('\0');
-    }
-    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
+// A message framed as the manager frames it.
+constexpr auto frame = &FakeManager::frame;
 
 // A client link whose command connection is one end of a TCP pair.
 struct Link
@@ -236,17 +228,7 @@ void largeMessages()
     largeMessage("399,998 empty elements (the budget), no header",
                  frame(QStringLiteral("<Envelope><Body>%1</Body></Envelope>").arg(tiny(399998 * 4)), false),
                  [](Link &l) { return !l.errors.isEmpty(); });
-    QList<EventItem> events;
-    for (int n = 0; n < 10000; ++n) {
-        EventItem e;
-        e.name = QStringLiteral("Event %1").arg(n);
-        e.trigger = quint32(n);
-        e.show = QStringLiteral("show%1.show").arg(n % 50);
-        e.zone = QStringLiteral("Zone %1").arg(n % 7);
-        e.transitionType = TransitionType(n % 3);
-        e.transitionTime = n % 1000;
-        events.append(e);
-    }
+    const QList<EventItem> events = ManagerLists::largestEventList();
     {
         const QString text = Message::createListEventsReply(0, ClientID, 1, events).toString();
         QElapsedTimer t;

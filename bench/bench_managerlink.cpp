@@ -18,6 +18,7 @@
 
 #include "FakeManager.h"
 #include "ManagerLink.h"
+#include "ManagerLists.h"
 #include "MessageConstructor.h"
 
 namespace {
@@ -123,17 +124,7 @@ void outbound(Setup &s, bool unicode)
 
 void listParse(Setup &s)
 {
-    QList<EventItem> events;
-    for (int n = 0; n < 10000; ++n) {
-        EventItem e;
-        e.name = QStringLiteral("Event %1").arg(n);
-        e.trigger = quint32(n);
-        e.show = QStringLiteral("show%1.show").arg(n % 50);
-        e.zone = QStringLiteral("Zone %1").arg(n % 7);
-        e.transitionType = TransitionType(n % 3);
-        e.transitionTime = n % 1000;
-        events.append(e);
-    }
+    const QList<EventItem> events = ManagerLists::largestEventList();
     const QString text = Message::createListEventsReply(0, ClientID, 1, events).toString();
     const QByteArray frame = FakeManager::frame(text, true);
     constexpr int Rounds = 5;

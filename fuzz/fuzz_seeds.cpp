@@ -8,11 +8,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 #include <cstdio>
 #include <functional>
 
+#include "FakeManager.h"
 #include "FakeSupplyReplies.h"
 #include <QWidget> // MapItemDrag.h holds a QPointer<QWidget>
 
@@ -40,16 +40,7 @@ void seed(const char *target, const QString &name, const QByteArray &bytes)
 
 QByteArray frame(const QDomDocument &doc, bool unicode)
 {
-    const QString text = doc.toString();
-    QByteArray body;
-    if (unicode) {
-        body.resize(text.size() * 2);
-        qToLittleEndian<quint16>(text.constData(), text.size(), body.data());
-    } else {
-        body = text.toLatin1();
-        body.append('\0');
-    }
-    return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return FakeManager::frame(doc.toString(), unicode);
 }
 
 QByteArray rawFrame(const QByteArray &body)

@@ -8,6 +8,7 @@
 
 #include "FakeManager.h"
 #include "ManagerLink.h"
+#include "ManagerLists.h"
 #include "MessageConstructor.h"
 #include "TestSupport.h"
 
@@ -511,17 +512,7 @@ void TestDispatch::sendersWithoutConnection()
 // stays well within the node budget of a message.
 void TestDispatch::largestListStillParses()
 {
-    QList<EventItem> events;
-    for (int n = 0; n < 10000; ++n) {
-        EventItem e;
-        e.name = QStringLiteral("Event %1").arg(n);
-        e.trigger = quint32(n);
-        e.show = QStringLiteral("show%1.show").arg(n % 50);
-        e.zone = QStringLiteral("Zone %1").arg(n % 7);
-        e.transitionType = TransitionType(n % 3);
-        e.transitionTime = n % 1000;
-        events.append(e);
-    }
+    const QList<EventItem> events = ManagerLists::largestEventList();
     QList<EventItem> got;
     const auto c = connect(m_client.get(), &ManagerLink::listEventsReply, this,
                            [&](unsigned long, QList<EventItem> list) { got = list; });
