@@ -16,15 +16,6 @@
 
 namespace R = FakeSupplyReplies;
 
-namespace Req {
-inline constexpr quint16 Discover = 0x0001;
-inline constexpr quint16 SetIP = 0x0003;
-inline constexpr quint16 SetID = 0x0006;
-inline constexpr quint16 DiscoverPorts = 0x000A;
-inline constexpr quint16 BlinkScan2 = 0x0207;
-inline constexpr quint16 PortOut = 0x0108;
-}
-
 struct EditorWorld : SupplyCanvasWorld
 {
     ~EditorWorld() { dialog.reset(); }

@@ -28,10 +28,6 @@
 
 namespace R = FakeSupplyReplies;
 
-namespace Req {
-inline constexpr quint16 PortOut = 0x0108;
-}
-
 struct MapWorld : SupplyMapWorld
 {
     MapWorld() : SupplyMapWorld(QSize(900, 700))

@@ -63,14 +63,4 @@ struct SupplyWorld : SupplyCanvasWorld
     }
 };
 
-// Packet types of the requests the registry sends.
-namespace Req {
-inline constexpr quint16 Discover = 0x0001;
-inline constexpr quint16 DiscoverPorts = 0x000A;
-inline constexpr quint16 BlinkScan = 0x0201;
-inline constexpr quint16 BlinkScan2 = 0x0207;
-inline constexpr quint16 DMXFrame = 0x0101;
-inline constexpr quint16 PortOut = 0x0108;
-}
-
 #endif

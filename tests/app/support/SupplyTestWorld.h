@@ -24,6 +24,18 @@
 #include "TemplateContainer.h"
 #include "TemplateItem.h"
 
+// Packet types of the requests the registry sends.
+namespace Req {
+inline constexpr quint16 Discover = 0x0001;
+inline constexpr quint16 SetIP = 0x0003;
+inline constexpr quint16 SetID = 0x0006;
+inline constexpr quint16 DiscoverPorts = 0x000A;
+inline constexpr quint16 DMXFrame = 0x0101;
+inline constexpr quint16 PortOut = 0x0108;
+inline constexpr quint16 BlinkScan = 0x0201;
+inline constexpr quint16 BlinkScan2 = 0x0207;
+}
+
 struct SupplyTestWorld
 {
     SupplyTestWorld()
