@@ -8,7 +8,7 @@
 //
 // The supply registry opens its socket and broadcasts a discover request,
 // so run it inside the private network namespace:
-//   QT_QPA_PLATFORM=offscreen tests/support/netns-run build/bin/bench_mapcanvas
+//   QT_QPA_PLATFORM=offscreen tests/support/netns-run build/bin/bench_mapcanvas [SIZE...]
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -447,7 +448,13 @@ int main(int argc, char **argv)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff));
     std::printf("templates  operation                        ours            bare        ratio      per item\n");
-    const int sizes[] = {1000, 5000, 20000};
+    // Sizes may be given on the command line (e.g. one size under a profiler).
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0)
+            sizes.push_back(n);
+    if (sizes.empty())
+        sizes = {1000, 5000, 20000};
     for (int n : sizes) {
         run(n, picture);
         std::fflush(stdout);

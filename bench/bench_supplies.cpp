@@ -197,6 +197,27 @@ void discoveryBurst(int count)
     }
     const qint64 bareNs = t.nsecsElapsed();
 
+    // The same, drained as a receiver must: it cannot know how many
+    // datagrams come, so a drain ends when a 1 ms wait brings nothing, as
+    // the registry's does; the socket buffer holds about Chunk datagrams,
+    // so both drain in as many passes.
+    t.restart();
+    int drained = 0;
+    for (int i = 0; i < count; i += Chunk) {
+        const int end = qMin(count, i + Chunk);
+        for (int k = i; k < end; ++k)
+            sendTo(sender, replies[size_t(k)], 0x7F000001, barePort);
+        for (;;) {
+            pollfd pfd{bare, POLLIN, 0};
+            if (::poll(&pfd, 1, 1) <= 0)
+                break;
+            const ssize_t n = ::recv(bare, buf, sizeof buf, 0);
+            if (n > 0 && parseDiscoverReply(buf, int(n), parsed))
+                ++drained;
+        }
+    }
+    const qint64 drainNs = t.nsecsElapsed();
+
     // What the registry must do at least: the same, plus the
     // port request each reply sends back and the 1 ms wait that ends
     // each drain.
@@ -243,7 +264,9 @@ void discoveryBurst(int count)
         << " ms (" << received << " parsed), ratio " << ratio(registryNs, bareNs) << ", "
         << registryNs / 1000.0 / count << " us per reply; with the port requests and the 1 ms "
         << "wait per drain " << floorNs / 1000000.0 << " ms (" << floorReceived << "), ratio "
-        << ratio(registryNs, floorNs) << "\n";
+        << ratio(registryNs, floorNs) << "; drained as a receiver must (a drain ends after a 1 ms "
+        << "wait that brings nothing) " << drainNs / 1000000.0 << " ms (" << drained << "), ratio "
+        << ratio(registryNs, drainNs) << "\n";
 }
 
 // 2. Select all of the placed supplies: frames per second against a raw

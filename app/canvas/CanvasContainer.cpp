@@ -430,6 +430,11 @@ void CanvasContainer::paste()
         s->sendUpdated();
     }
     m_view->setStickySelection(true);
+    // Each pasted item marks its own area, and a thousand of them leave the
+    // view a region of hundreds of rectangles: clipping every stroke to it
+    // costs the raster engine far more than drawing the view once whole.
+    if (m_canvas && !entries.isEmpty())
+        m_canvas->update();
     updateCanvas();
     emit dirty();
 }

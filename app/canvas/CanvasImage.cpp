@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <cstring>
+#include <vector>
+
 #include "Canvas.h"
 
 CanvasSubImage::CanvasSubImage(CanvasImage *image, int x, int y, int w, int h, Canvas *canvas)
@@ -223,15 +226,29 @@ QImage CanvasImage::scaledPart(int x, int y, const QRect &part) const
     const double sx = double(imgW) / lw;
     const double sy = double(imgH) / lh;
     QImage tile(part.size(), QImage::Format_RGB32);
+    // Every row reads the same picture columns: find them once. A column
+    // outside the picture (a layer placed off the frame) is -1: black.
+    std::vector<int> columns(size_t(part.width()));
+    for (int i = 0; i < part.width(); ++i) {
+        const int px = int(sx * (x - m_videoOffsetX + part.left() + i));
+        columns[size_t(i)] = px >= 0 && px < imgW ? px : -1;
+    }
+    const size_t rowBytes = size_t(part.width()) * sizeof(QRgb);
+    int previousPy = 0;
     for (int j = 0; j < part.height(); ++j) {
         const int py = int(sy * (y - m_videoOffsetY + part.top() + j));
         QRgb *out = reinterpret_cast<QRgb *>(tile.scanLine(j));
+        // A picture smaller than the layer gives runs of equal rows.
+        if (j > 0 && py == previousPy) {
+            std::memcpy(out, tile.constScanLine(j - 1), rowBytes);
+            continue;
+        }
+        previousPy = py;
         const QRgb *row = (py >= 0 && py < imgH)
             ? reinterpret_cast<const QRgb *>(m_image.constScanLine(py)) : nullptr;
         for (int i = 0; i < part.width(); ++i) {
-            const int px = int(sx * (x - m_videoOffsetX + part.left() + i));
-            // Outside the picture (a layer placed off the frame): black.
-            out[i] = (row && px >= 0 && px < imgW) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
+            const int px = columns[size_t(i)];
+            out[i] = (row && px >= 0) ? (row[px] | 0xff000000u) : qRgb(0, 0, 0);
         }
     }
     return tile;

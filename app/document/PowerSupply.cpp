@@ -57,9 +57,18 @@ void PowerSupply::renewAddressText()
     // as 0.0.0.0, as the old toolkit's default address did.
     // Dotted decimal, as QHostAddress writes an IPv4 address, without
     // building the text through it (every discovered supply does this).
+    // Written by hand: snprintf costs more than the rest of a discover reply.
     const quint32 a = quint32(m_ip.toIPv4Address());
-    std::snprintf(m_addressText, sizeof(m_addressText), "%u.%u.%u.%u", a >> 24, (a >> 16) & 0xFF,
-                  (a >> 8) & 0xFF, a & 0xFF);
+    char *at = m_addressText;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned int octet = (a >> shift) & 0xFFu;
+        if (octet >= 100)
+            *at++ = char('0' + octet / 100);
+        if (octet >= 10)
+            *at++ = char('0' + octet / 10 % 10);
+        *at++ = char('0' + octet % 10);
+        *at++ = shift ? '.' : '\0';
+    }
 }
 
 void PowerSupply::setIP(const QHostAddress &address)
@@ -336,10 +345,14 @@ int PowerSupply::sendFrameV1(int portNumber, const unsigned char *data, int leng
 
 int PowerSupply::turnOn(const QColor &color)
 {
+    // Read once: each QColor getter is a call, and the frame has hundreds of nodes.
+    const auto r = static_cast<unsigned char>(color.red());
+    const auto g = static_cast<unsigned char>(color.green());
+    const auto b = static_cast<unsigned char>(color.blue());
     for (int i = 0; i < m_frameLength; i += 3) {
-        m_frame[i] = static_cast<unsigned char>(color.red());
-        m_frame[i + 1] = static_cast<unsigned char>(color.green());
-        m_frame[i + 2] = static_cast<unsigned char>(color.blue());
+        m_frame[i] = r;
+        m_frame[i + 1] = g;
+        m_frame[i + 2] = b;
     }
     int result = 0;
     // Dictionary order, as the ports are kept.

@@ -168,6 +168,53 @@ private Q_SLOTS:
         QCOMPARE(shown.pixel(30 + video.x(), 30 + video.y()), code(pixel.x(), pixel.y()));
     }
 
+    // Every painted pixel of the layer is the picture pixel its place maps
+    // to (truncated), or black off the picture: enlarged, shrunk, at ratios
+    // that repeat rows unevenly, and with the frame away from the layer.
+    void everyPixelIsItsPicturePixel_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("layer");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("enlarged") << QSize(100, 70) << QSize(720, 480) << QPoint(30, 30);
+        QTest::newRow("shrunk") << QSize(1920, 1080) << QSize(300, 200) << QPoint(30, 30);
+        QTest::newRow("uneven") << QSize(333, 77) << QSize(500, 410) << QPoint(30, 30);
+        QTest::newRow("one pixel") << QSize(1, 1) << QSize(260, 130) << QPoint(30, 30);
+        QTest::newRow("frame moved") << QSize(120, 90) << QSize(400, 300) << QPoint(45, 12);
+    }
+    void everyPixelIsItsPicturePixel()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, layer);
+        QFETCH(QPoint, offset);
+        Canvas canvas(layer.width() + 60, layer.height() + 60);
+        CanvasImage image(&canvas);
+        place(image, layer.width(), layer.height());
+        image.setVideoOffset(offset.x(), offset.y());
+        const QImage source = coded(picture.width(), picture.height());
+        image.setImage(source);
+        const double sx = double(picture.width()) / layer.width();
+        const double sy = double(picture.height()) / layer.height();
+        // Twice: the first repaint scales the tiles, the second draws them kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            const QImage shown = render(canvas);
+            for (int cy = 30; cy < 30 + layer.height(); ++cy) {
+                for (int cx = 30; cx < 30 + layer.width(); ++cx) {
+                    const int px = int(sx * (cx - offset.x()));
+                    const int py = int(sy * (cy - offset.y()));
+                    const bool in = px >= 0 && px < picture.width() && py >= 0
+                        && py < picture.height();
+                    const QRgb want = in ? source.pixel(px, py) : qRgb(0, 0, 0);
+                    if (shown.pixel(cx, cy) != want)
+                        QFAIL(qPrintable(QStringLiteral("pass %1 at %2,%3: %4 instead of %5")
+                                             .arg(pass).arg(cx).arg(cy)
+                                             .arg(shown.pixel(cx, cy), 8, 16)
+                                             .arg(want, 8, 16)));
+                }
+            }
+        }
+    }
+
     // A repaint of a small area scales only what it shows, and shows what a
     // full repaint shows there: straight, and through a zoom.
     void partialRepaintShowsTheFullRepaint_data()

@@ -120,6 +120,28 @@ private Q_SLOTS:
         QCOMPARE(updated.count(), 1);
     }
 
+    // The address text the library is given reads as QHostAddress writes
+    // it, for octets of one, two and three digits.
+    void addressTextIsDottedDecimal_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("zeros") << QStringLiteral("0.0.0.0");
+        QTest::newRow("widest") << QStringLiteral("255.255.255.255");
+        QTest::newRow("mixed") << QStringLiteral("10.100.9.199");
+        QTest::newRow("tens") << QStringLiteral("99.10.101.0");
+        QTest::newRow("loopback") << QStringLiteral("127.0.0.2");
+    }
+    void addressTextIsDottedDecimal()
+    {
+        QFETCH(QString, address);
+        SupplyWorld w;
+        PowerSupply s(w.registry, QStringLiteral("created supply"));
+        s.setIP(QHostAddress(QStringLiteral("1.2.3.4")));
+        s.setIP(QHostAddress(address));
+        QCOMPARE(QString::fromLatin1(s.addressText()), QHostAddress(address).toString());
+        QCOMPARE(QString::fromLatin1(s.addressText()), address);
+    }
+
     void discoverPorts_data()
     {
         QTest::addColumn<int>("protocol");
