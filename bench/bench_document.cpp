@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "Canvas.h"
 #include "ContainerManager.h"
 #include "FixtureCanvasView.h"
@@ -29,22 +30,6 @@
 #include "TemplateItem.h"
 
 namespace {
-
-constexpr int Rounds = 5;
-
-// Best of Rounds, in milliseconds; setup runs untimed before each round.
-double best(const std::function<void()> &setup, const std::function<void()> &work)
-{
-    double bestMs = 1e300;
-    for (int i = 0; i < Rounds; ++i) {
-        setup();
-        QElapsedTimer t;
-        t.start();
-        work();
-        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
-    }
-    return bestMs;
-}
 
 void report(const char *what, double ours, double bare)
 {

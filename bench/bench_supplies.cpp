@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include "AssociateProgress.h"
+#include "BenchWorld.h"
 #include "Canvas.h"
 #include "CanvasContainer.h"
 #include "CanvasView.h"
@@ -48,61 +49,7 @@ quint32 addressOf(int i)
     return FirstAddress + quint32(i);
 }
 
-struct World
-{
-    World()
-    {
-        regions = std::make_unique<RegionContainer>(&manager, nullptr, QStringLiteral("regions"),
-                                                    QColor(Qt::blue));
-        templates = std::make_unique<TemplateContainer>(&manager, nullptr,
-                                                        QStringLiteral("templates"));
-        canvas = std::make_unique<Canvas>();
-        view = std::make_unique<CanvasView>(canvas.get());
-        canvasContainer = std::make_unique<CanvasContainer>(&manager, canvas.get(), view.get());
-        manager.setRegionContainer(regions.get());
-        manager.setTemplateContainer(templates.get());
-        manager.setCanvasContainer(canvasContainer.get());
-        registry = std::make_unique<SupplyContainer>(&manager, nullptr, QStringLiteral("supplies"));
-        manager.setSupplyContainer(registry.get());
-        registry->attachContainers();
-    }
-    ~World()
-    {
-        registry.reset();
-        canvasContainer.reset();
-        view.reset();
-        canvas.reset();
-    }
-
-    ContainerManager manager;
-    std::unique_ptr<RegionContainer> regions;
-    std::unique_ptr<TemplateContainer> templates;
-    std::unique_ptr<Canvas> canvas;
-    std::unique_ptr<CanvasView> view;
-    std::unique_ptr<CanvasContainer> canvasContainer;
-    std::unique_ptr<SupplyContainer> registry;
-};
-
-// Starts the fake, learns the registry's port from its discover broadcast
-// and stops the fake answering, so only the measured datagrams arrive.
-quint16 learnClientPort(FakeSupply &fake, World &w)
-{
-    fake.start(6038);
-    w.registry->discoverSupplies();
-    fake.waitForDatagrams(1, 2000);
-    const quint16 clientPort = fake.clientPort();
-    fake.setAnswering(false);
-    return clientPort;
-}
-
-int udpSocket()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 4 << 20;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    return fd;
-}
+using World = BenchWorld;
 
 quint16 boundPort(int fd)
 {
@@ -114,17 +61,6 @@ quint16 boundPort(int fd)
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
     return ntohs(a.sin_port);
-}
-
-void sendTo(int fd, const QByteArray &data, quint32 address, quint16 port)
-{
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(address);
-    ::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<sockaddr *>(&a),
-             sizeof a);
 }
 
 // The fields of a discover reply as a receiver must at least take them.

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "BenchTiming.h"
 #include "ContainerManager.h"
 #include "FixtureChoiceTable.h"
 #include "FixtureContainer.h"
@@ -32,20 +33,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
-
-double best(const std::function<void()> &setup, const std::function<void()> &work)
-{
-    double bestMs = 1e300;
-    for (int i = 0; i < Rounds; ++i) {
-        setup();
-        QElapsedTimer t;
-        t.start();
-        work();
-        bestMs = std::min(bestMs, t.nsecsElapsed() / 1e6);
-    }
-    return bestMs;
-}
+constexpr int Rounds = 5; // best() takes the best of five
 
 // Lets the shown widgets lay out and paint.
 void settle()
