@@ -133,49 +133,42 @@ void discoveryBurst(int count)
     }
     const qint64 bareNs = t.nsecsElapsed();
 
-    // The same, drained as a receiver must: it cannot know how many
-    // datagrams come, so a drain ends when a 1 ms wait brings nothing, as
-    // the registry's does; the socket buffer holds about Chunk datagrams,
-    // so both drain in as many passes.
-    t.restart();
-    int drained = 0;
-    for (int i = 0; i < count; i += Chunk) {
-        const int end = qMin(count, i + Chunk);
-        for (int k = i; k < end; ++k)
-            sendTo(sender, replies[size_t(k)], 0x7F000001, barePort);
-        for (;;) {
-            pollfd pfd{bare, POLLIN, 0};
-            if (::poll(&pfd, 1, 1) <= 0)
-                break;
-            const ssize_t n = ::recv(bare, buf, sizeof buf, 0);
-            if (n > 0 && parseDiscoverReply(buf, int(n), parsed))
-                ++drained;
-        }
-    }
-    const qint64 drainNs = t.nsecsElapsed();
-
-    // What the registry must do at least: the same, plus the
-    // port request each reply sends back and the 1 ms wait that ends
-    // each drain.
-    const QByteArray portRequest(12, '\0');
-    const int requester = udpSocket();
-    t.restart();
-    int floorReceived = 0;
-    for (int i = 0; i < count; i += Chunk) {
-        const int end = qMin(count, i + Chunk);
-        for (int k = i; k < end; ++k)
-            sendTo(sender, replies[size_t(k)], 0x7F000001, barePort);
-        for (;;) {
-            pollfd pfd{bare, POLLIN, 0};
-            if (::poll(&pfd, 1, 1) <= 0)
-                break;
-            const ssize_t n = ::recv(bare, buf, sizeof buf, 0);
-            if (n > 0 && parseDiscoverReply(buf, int(n), parsed)) {
-                ++floorReceived;
-                sendTo(requester, portRequest, parsed.ip, 6038);
+    // Sends the burst Chunk datagrams at a time and drains each chunk as a
+    // receiver must: it cannot know how many datagrams come, so a drain ends
+    // when a 1 ms wait brings nothing, as the registry's does; the socket
+    // buffer holds about Chunk datagrams, so both drain in as many passes.
+    // With a requester, each reply also gets the port request back.
+    const auto drainInChunks = [&](int requester) {
+        int taken = 0;
+        const QByteArray portRequest(12, '\0');
+        for (int i = 0; i < count; i += Chunk) {
+            const int end = qMin(count, i + Chunk);
+            for (int k = i; k < end; ++k)
+                sendTo(sender, replies[size_t(k)], 0x7F000001, barePort);
+            for (;;) {
+                pollfd pfd{bare, POLLIN, 0};
+                if (::poll(&pfd, 1, 1) <= 0)
+                    break;
+                const ssize_t n = ::recv(bare, buf, sizeof buf, 0);
+                if (n > 0 && parseDiscoverReply(buf, int(n), parsed)) {
+                    ++taken;
+                    if (requester >= 0)
+                        sendTo(requester, portRequest, parsed.ip, 6038);
+                }
             }
         }
-    }
+        return taken;
+    };
+
+    t.restart();
+    const int drained = drainInChunks(-1);
+    const qint64 drainNs = t.nsecsElapsed();
+
+    // What the registry must do at least: the same, plus the port request
+    // each reply sends back and the 1 ms wait that ends each drain.
+    const int requester = udpSocket();
+    t.restart();
+    const int floorReceived = drainInChunks(requester);
     const qint64 floorNs = t.nsecsElapsed();
     ::close(requester);
     ::close(bare);
