@@ -44,15 +44,15 @@ std::optional<bool> parseBool(const QVariant &stored)
 namespace {
 
 // A colour the store kept as a variant is read back by the toolkit's stream
-// operator, which takes its spec as stored without checking it: a spec
-// outside the enumeration makes every use of that colour undefined, so it
-// is looked at in the bytes (the spec is QColor's first member) first.
-bool knownSpec(const QVariant &colour)
+// operator, which takes the colour model as stored without checking it: a
+// model outside the enumeration makes every use of that colour undefined, so
+// it is looked at in the bytes (the model is QColor's first member) first.
+bool knownColourModel(const QVariant &colour)
 {
-    static_assert(sizeof(QColor::Spec) == sizeof(int), "QColor keeps its spec as an int");
-    int spec = QColor::Invalid;
-    std::memcpy(&spec, colour.constData(), sizeof spec);
-    return spec >= QColor::Invalid && spec <= QColor::ExtendedRgb;
+    static_assert(sizeof(QColor::Invalid) == sizeof(int), "QColor keeps its model as an int");
+    int model = QColor::Invalid;
+    std::memcpy(&model, colour.constData(), sizeof model);
+    return model >= QColor::Invalid && model <= QColor::ExtendedRgb;
 }
 
 } // namespace
@@ -62,7 +62,7 @@ std::optional<QColor> parseColor(const QVariant &stored)
     if (!stored.isValid())
         return std::nullopt;
     if (stored.typeId() == QMetaType::QColor) {
-        if (!knownSpec(stored))
+        if (!knownColourModel(stored))
             return std::nullopt;
         const QColor c = stored.value<QColor>();
         return c.isValid() ? std::optional<QColor>(c) : std::nullopt;

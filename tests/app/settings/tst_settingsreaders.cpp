@@ -33,12 +33,12 @@ private slots:
     void colourVariants();
 };
 
-// A colour variant whose stored spec is outside the toolkit's enumeration
+// A colour variant whose stored colour model is outside the toolkit's enumeration
 // (found by fuzz_settings; the fixture is its input, a form byte and then
 // the streamed colour) counts as absent; a sound one is taken as it is.
 void TestSettingsReaders::colourVariants()
 {
-    const QByteArray found = fixture(QStringLiteral("fuzz-settings-colour-spec-32.bin"));
+    const QByteArray found = fixture(QStringLiteral("fuzz-settings-colour-model-32.bin"));
     QCOMPARE(found.size(), 7);
     QCOMPARE(found.at(0) % 7, 5); // the fuzz target's colour-variant form
     QVERIFY(!ZelmSettings::parseColor(streamedColour(found.mid(1))).has_value());
