@@ -46,20 +46,12 @@ public:
     // The dialogs below answer as cancelled unless a seam says otherwise.
     virtual void information(QWidget *parent, const QString &title, const QString &text);
 
-    // A message box with buttons of its own texts (left to right); the index
-    // of the button pressed, escapeButton when the box was closed otherwise.
-    enum class Icon { Information, Warning, Critical, Question };
-    virtual int choose(QWidget *parent, Icon icon, const QString &title, const QString &text,
-                       const QStringList &buttons, int defaultButton, int escapeButton);
-
     // The toolkit's input dialogs: true when accepted, with the answer in
     // the last argument.
     virtual bool getText(QWidget *parent, const QString &title, const QString &label,
                          QString &text);
     virtual bool getItem(QWidget *parent, const QString &title, const QString &label,
                          const QStringList &items, int current, QString &chosen);
-    virtual bool getInt(QWidget *parent, const QString &title, const QString &label, int value,
-                        int minimum, int maximum, int step, int &result);
     // The colour dialog: the chosen colour, or an invalid one when cancelled.
     virtual QColor getColor(QWidget *parent, const QColor &initial);
 

@@ -19,6 +19,7 @@
 #include "FixtureContainer.h"
 #include "FixtureItem.h"
 #include "LockIcon.h"
+#include "PreviewTarget.h"
 #include "PowerSupply.h"
 #include "SupplyContainer.h"
 
@@ -299,9 +300,7 @@ void FixtureDialog::handleSupplyDrop(unsigned long serial)
 
 void FixtureDialog::handleSelectionChanged()
 {
-    // The previous toolkit took 0.0.0.0 for the null address: a supply at
-    // that address is no target, as in the supply template editor.
-    if (m_supplyAddress.isNull() || m_supplyAddress.toIPv4Address() == 0)
+    if (!isPreviewTarget(m_supplyAddress))
         return;
     const FixtureItem *f = currentFixture();
     SupplyContainer *supplies = m_container ? m_container->supplyContainer() : nullptr;

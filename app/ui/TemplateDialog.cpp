@@ -23,6 +23,7 @@
 #include "SupplyContainer.h"
 #include "TemplateCanvasItem.h"
 #include "LockIcon.h"
+#include "PreviewTarget.h"
 #include "TemplateCanvasView.h"
 #include "TemplateContainer.h"
 #include "TemplateItem.h"
@@ -30,13 +31,6 @@
 namespace {
 
 constexpr int FrameNodes = PowerSupply::FrameLength / 3; // 171
-
-// The previous toolkit took 0.0.0.0 for the null address: such a target
-// is no target.
-bool isTarget(const QHostAddress &address)
-{
-    return !address.isNull() && address.toIPv4Address() != 0;
-}
 
 } // namespace
 
@@ -431,7 +425,7 @@ void TemplateDialog::handleSupplyDrop(unsigned long serial)
 
 void TemplateDialog::handleSelectionChanged()
 {
-    if (!isTarget(m_supplyAddress))
+    if (!isPreviewTarget(m_supplyAddress))
         return;
     const TemplateItem *t = currentTemplate();
     SupplyContainer *supplies = m_container->supplyContainer();

@@ -6,7 +6,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "RegionSelectionDialog.h"
 #include "ScaleDialog.h"
@@ -104,27 +103,6 @@ void WidgetDialogSeam::information(QWidget *parent, const QString &title, const 
     showBox(parent, QMessageBox::Information, title, text, QMessageBox::Ok);
 }
 
-int WidgetDialogSeam::choose(QWidget *parent, Icon icon, const QString &title,
-                             const QString &text, const QStringList &buttons, int defaultButton,
-                             int escapeButton)
-{
-    static const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                              QMessageBox::Critical, QMessageBox::Question};
-    QMessageBox box(icons[static_cast<int>(icon)], title, text, QMessageBox::NoButton, parent);
-    // Peer and file texts reach these boxes: never read them as rich text.
-    box.setTextFormat(Qt::PlainText);
-    QList<QAbstractButton *> made;
-    for (const QString &label : buttons)
-        made.append(box.addButton(label, QMessageBox::ActionRole));
-    if (defaultButton >= 0 && defaultButton < made.size())
-        box.setDefaultButton(static_cast<QPushButton *>(made.at(defaultButton)));
-    if (escapeButton >= 0 && escapeButton < made.size())
-        box.setEscapeButton(made.at(escapeButton));
-    box.exec();
-    const int pressed = int(made.indexOf(box.clickedButton()));
-    return pressed >= 0 ? pressed : escapeButton;
-}
-
 bool WidgetDialogSeam::getText(QWidget *parent, const QString &title, const QString &label,
                                QString &text)
 {
@@ -142,16 +120,6 @@ bool WidgetDialogSeam::getItem(QWidget *parent, const QString &title, const QStr
     const QString answer = QInputDialog::getItem(parent, title, label, items, current, false, &ok);
     if (ok)
         chosen = answer;
-    return ok;
-}
-
-bool WidgetDialogSeam::getInt(QWidget *parent, const QString &title, const QString &label,
-                              int value, int minimum, int maximum, int step, int &result)
-{
-    bool ok = false;
-    const int answer = QInputDialog::getInt(parent, title, label, value, minimum, maximum, step, &ok);
-    if (ok)
-        result = answer;
     return ok;
 }
 
@@ -181,18 +149,9 @@ int WidgetDialogSeam::exec(QDialog *dialog)
 
 // A seam that does not answer these dialogs sees each one cancelled.
 void DialogSeam::information(QWidget *, const QString &, const QString &) {}
-int DialogSeam::choose(QWidget *, Icon, const QString &, const QString &, const QStringList &,
-                       int, int escapeButton)
-{
-    return escapeButton;
-}
 bool DialogSeam::getText(QWidget *, const QString &, const QString &, QString &) { return false; }
 bool DialogSeam::getItem(QWidget *, const QString &, const QString &, const QStringList &, int,
                          QString &)
-{
-    return false;
-}
-bool DialogSeam::getInt(QWidget *, const QString &, const QString &, int, int, int, int, int &)
 {
     return false;
 }

@@ -15,14 +15,10 @@ public:
     Answer question(QWidget *parent, const QString &title, const QString &text,
                     Buttons buttons) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
-    int choose(QWidget *parent, Icon icon, const QString &title, const QString &text,
-               const QStringList &buttons, int defaultButton, int escapeButton) override;
     bool getText(QWidget *parent, const QString &title, const QString &label,
                  QString &text) override;
     bool getItem(QWidget *parent, const QString &title, const QString &label,
                  const QStringList &items, int current, QString &chosen) override;
-    bool getInt(QWidget *parent, const QString &title, const QString &label, int value,
-                int minimum, int maximum, int step, int &result) override;
     QColor getColor(QWidget *parent, const QColor &initial) override;
     QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                             const QString &filter) override;

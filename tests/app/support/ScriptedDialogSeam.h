@@ -18,7 +18,7 @@ class ScriptedDialogSeam : public DialogSeam
 {
 public:
     struct Message {
-        QString kind; // "warning", "critical", "question", "information", "choose"
+        QString kind; // "warning", "critical", "question", "information"
         QString title;
         QString text;
     };
@@ -86,28 +86,17 @@ public:
     }
 
     // The other dialogs answer through hooks a test sets; without a hook
-    // each is cancelled (choose gives its escape button). Every call is
-    // recorded in asked, by kind ("choose", "text", "item", "int", "color",
-    // "open", "save", "exec").
+    // each is cancelled. Every call is recorded in asked, by kind ("text",
+    // "item", "color", "open", "save", "exec").
     QStringList asked;
-    std::function<int(const QString &title, const QString &text, const QStringList &buttons)> onChoose;
     std::function<bool(const QString &title, const QString &label, QString &text)> onText;
     std::function<bool(const QString &title, const QStringList &items, QString &chosen)> onItem;
-    std::function<bool(const QString &title, int value, int minimum, int maximum, int &result)> onInt;
     std::function<QColor(const QColor &initial)> onColor;
     std::function<QString(const QString &caption, const QString &dir, const QString &filter)> onOpenFile;
     std::function<QString(const QString &caption, const QString &dir, const QString &filter)> onSaveFile;
     // Fills the dialog's widgets and returns its result (QDialog::Accepted or Rejected).
     std::function<int(QDialog *dialog)> onExec;
 
-    int choose(QWidget *parent, Icon, const QString &title, const QString &text,
-               const QStringList &buttons, int, int escapeButton) override
-    {
-        lastParent = parent;
-        asked.append(QStringLiteral("choose"));
-        messages.append({QStringLiteral("choose"), title, text});
-        return onChoose ? onChoose(title, text, buttons) : escapeButton;
-    }
     bool getText(QWidget *parent, const QString &title, const QString &label, QString &text) override
     {
         lastParent = parent;
@@ -120,13 +109,6 @@ public:
         lastParent = parent;
         asked.append(QStringLiteral("item"));
         return onItem && onItem(title, items, chosen);
-    }
-    bool getInt(QWidget *parent, const QString &title, const QString &, int value, int minimum,
-                int maximum, int, int &result) override
-    {
-        lastParent = parent;
-        asked.append(QStringLiteral("int"));
-        return onInt && onInt(title, value, minimum, maximum, result);
     }
     QColor getColor(QWidget *parent, const QColor &initial) override
     {
